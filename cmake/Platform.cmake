@@ -1,0 +1,32 @@
+# Target-wide settings that differ between the win32 product build and the
+# native Linux build.
+if(WIN32)
+  # The product is a self-contained 32-bit DLL: no MinGW runtime DLLs beside it.
+  add_link_options(-static -static-libgcc -static-libstdc++)
+  add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+  if(CMAKE_CROSSCOMPILING)
+    # Tests run under wine, in a prefix of this build folder.
+    set(QL_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+    configure_file(${CMAKE_SOURCE_DIR}/cmake/wine-run.in
+                   ${CMAKE_BINARY_DIR}/wine-run @ONLY
+                   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+                                    GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
+  endif()
+else()
+  # RUNPATH (not RPATH) with $ORIGIN: an engine beside the library is found,
+  # and LD_LIBRARY_PATH still takes precedence.
+  set(CMAKE_BUILD_RPATH "$ORIGIN")
+  set(CMAKE_INSTALL_RPATH "$ORIGIN")
+  add_link_options(-Wl,--enable-new-dtags)
+endif()
+
+# ql_copy_beside(target dir): after each build of target, place its file in dir.
+# Used to lay out test folders in which a library stands with or without an
+# engine next to it.
+function(ql_copy_beside target dir)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${target}> ${dir}/
+    VERBATIM)
+endfunction()

@@ -1,0 +1,13 @@
+# Cross toolchain for the 32-bit Windows product: Debian's MinGW-w64 with the
+# POSIX thread model (std::thread and friends), tests under wine.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+set(QL_MINGW_PREFIX i686-w64-mingw32)
+set(CMAKE_C_COMPILER ${QL_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${QL_MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${QL_MINGW_PREFIX}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${QL_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)

@@ -1,0 +1,51 @@
+// The operating-system layer.  Everything the library needs from Windows or
+// POSIX goes through these free functions; platform_windows.cpp and
+// platform_posix.cpp implement them, and nothing outside this folder includes
+// a system header of its own.
+#ifndef QUILLARK_PLATFORM_PLATFORM_H_
+#define QUILLARK_PLATFORM_PLATFORM_H_
+
+#include <cstdint>
+#include <string>
+
+namespace quillark {
+namespace platform {
+
+// Opaque handle of a loaded shared library; null when none.
+using ModuleHandle = void*;
+
+// Loads a shared library by the name given (a bare name lets the platform's
+// search order decide: the application folder first on Windows, the calling
+// library's RUNPATH on Linux).  Returns null when it cannot be loaded.
+ModuleHandle loadModule(const char* name);
+
+// Address of the export `name` of `module`, or null when it has none.
+void* findSymbol(ModuleHandle module, const char* name);
+
+// Releases a handle returned by loadModule; null is ignored.
+void freeModule(ModuleHandle module);
+
+// True when a module of that bare name is currently loaded in the process.
+// Does not load it and does not change its reference count.
+bool isModuleLoaded(const char* name);
+
+// Full path of the host process's executable, as the platform reports it
+// (at most 259 bytes, as a 260-byte Windows buffer would hold); empty when it
+// cannot be read.
+std::string executablePath();
+
+// The path separator that this platform's file names use.
+char pathSeparator();
+
+// Size in bytes of the file at `path`.  False when its attributes cannot be
+// read (missing file, no access).
+bool fileSize(const char* path, std::uint64_t* size);
+
+// Milliseconds since an arbitrary fixed point; monotonic and 64 bits wide,
+// so it does not wrap during a run.
+std::uint64_t tickMillis();
+
+}  // namespace platform
+}  // namespace quillark
+
+#endif  // QUILLARK_PLATFORM_PLATFORM_H_

@@ -1,0 +1,58 @@
+// POSIX implementation of the operating-system layer.
+#include "platform/platform.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace quillark {
+namespace platform {
+
+ModuleHandle loadModule(const char* name) {
+  // RTLD_LOCAL keeps the engine's symbols to itself; dlopen searches the
+  // RUNPATH of this library ($ORIGIN) for a bare name.
+  return dlopen(name, RTLD_NOW | RTLD_LOCAL);
+}
+
+void* findSymbol(ModuleHandle module, const char* name) {
+  if (module == nullptr) return nullptr;
+  return dlsym(module, name);
+}
+
+void freeModule(ModuleHandle module) {
+  if (module != nullptr) dlclose(module);
+}
+
+bool isModuleLoaded(const char* name) {
+  void* handle = dlopen(name, RTLD_NOW | RTLD_NOLOAD);
+  if (handle == nullptr) return false;
+  dlclose(handle);  // RTLD_NOLOAD still took a reference
+  return true;
+}
+
+std::string executablePath() {
+  char buffer[260];
+  ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+  if (n <= 0) return std::string();
+  return std::string(buffer, static_cast<size_t>(n));
+}
+
+char pathSeparator() { return '/'; }
+
+bool fileSize(const char* path, std::uint64_t* size) {
+  struct stat info;
+  if (stat(path, &info) != 0) return false;
+  *size = static_cast<std::uint64_t>(info.st_size);
+  return true;
+}
+
+std::uint64_t tickMillis() {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+         static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+}
+
+}  // namespace platform
+}  // namespace quillark

@@ -1,0 +1,47 @@
+// Win32 implementation of the operating-system layer.
+#include "platform/platform.h"
+
+#include <windows.h>
+
+namespace quillark {
+namespace platform {
+
+ModuleHandle loadModule(const char* name) {
+  return reinterpret_cast<ModuleHandle>(LoadLibraryA(name));
+}
+
+void* findSymbol(ModuleHandle module, const char* name) {
+  if (module == nullptr) return nullptr;
+  return reinterpret_cast<void*>(
+      GetProcAddress(reinterpret_cast<HMODULE>(module), name));
+}
+
+void freeModule(ModuleHandle module) {
+  if (module != nullptr) FreeLibrary(reinterpret_cast<HMODULE>(module));
+}
+
+bool isModuleLoaded(const char* name) {
+  return GetModuleHandleA(name) != nullptr;
+}
+
+std::string executablePath() {
+  char buffer[260];
+  DWORD n = GetModuleFileNameA(nullptr, buffer, sizeof(buffer));
+  if (n == 0 || n >= sizeof(buffer)) return std::string();
+  return std::string(buffer, n);
+}
+
+char pathSeparator() { return '\\'; }
+
+bool fileSize(const char* path, std::uint64_t* size) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return false;
+  *size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
+          data.nFileSizeLow;
+  return true;
+}
+
+std::uint64_t tickMillis() { return GetTickCount64(); }
+
+}  // namespace platform
+}  // namespace quillark
