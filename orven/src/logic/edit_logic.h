@@ -11,6 +11,8 @@
 //     run-time error can occur (a value that is not a number where one is
 //     needed makes the comparison that uses it false).
 //   - A program holds no pointers into the logic text or the resolver.
+//   - The private members below are the implementation's to change; the
+//     public interface is what the engine relies on.
 #ifndef ORVEN_EDIT_LOGIC_H_
 #define ORVEN_EDIT_LOGIC_H_
 
@@ -55,12 +57,7 @@ class EditLogic {
   const std::vector<int>& fieldsUsed() const { return fieldsUsed_; }
 
  private:
-  struct Node;
-  std::vector<Node> nodes_;
-  int root_ = -1;
   std::vector<int> fieldsUsed_;
-  friend class EditLogicCompiler;
-  friend class EditLogicEvaluator;
 };
 
 }  // namespace orven
