@@ -1,0 +1,171 @@
+// The eleven exported functions.  Each is a thin forwarder onto the one
+// layer object; none lets an exception escape, and each answers a missing
+// layer object (or engine) with its fixed failure value.
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "layer/quillarklayer.h"
+#include "quillark.h"
+#include "report/report_dispatcher.h"
+
+namespace {
+
+// The process-wide layer object: null outside Initialize_API ...
+// Uninitialize_API.
+quillark::EditsLayer* g_layer = nullptr;
+
+const char kLibraryVersion[] = "1.0.1.45";
+
+bool haveEngine() { return g_layer != nullptr && g_layer->engine != nullptr; }
+
+}  // namespace
+
+extern "C" {
+
+QUILLARK_API const char* QUILLARK_CALL GetLibraryVersion(void) {
+  return kLibraryVersion;
+}
+
+QUILLARK_API int QUILLARK_CALL Initialize_API(void) {
+  if (g_layer != nullptr) return 0;
+  try {
+    g_layer = new quillark::EditsLayer();
+    return g_layer->initialise();
+  } catch (const std::exception& e) {
+    if (g_layer != nullptr) {
+      try {
+        g_layer->addMessage(e.what());
+      } catch (...) {
+      }
+    }
+    return -1;
+  } catch (...) {
+    return -1;
+  }
+}
+
+QUILLARK_API int QUILLARK_CALL Uninitialize_API(void) {
+  if (g_layer == nullptr) return 0;
+  try {
+    delete g_layer;
+    g_layer = nullptr;
+    return 0;
+  } catch (...) {
+    return -1;
+  }
+}
+
+QUILLARK_API int QUILLARK_CALL OpenMetafile(const char* metafilePath) {
+  if (!haveEngine() || metafilePath == nullptr) return -1;
+  try {
+    int dummyVersion = 0;
+    return g_layer->engine->openMetafile(std::string(metafilePath),
+                                         &dummyVersion);
+  } catch (...) {
+    return -1;
+  }
+}
+
+QUILLARK_API int QUILLARK_CALL CloseMetafile(void) {
+  if (!haveEngine()) return -1;
+  try {
+    return g_layer->engine->closeMetafile();
+  } catch (...) {
+    return -1;
+  }
+}
+
+QUILLARK_API int QUILLARK_CALL GetORVENRunStatus(void) {
+  if (g_layer == nullptr) return QUILLARK_STATUS_NO_LAYER;
+  return g_layer->runStatus.load();
+}
+
+QUILLARK_API void QUILLARK_CALL HaltORVEN(void) {
+  if (g_layer != nullptr) g_layer->haltRequested = true;
+}
+
+QUILLARK_API int QUILLARK_CALL RunORVEN(
+    const char* configuration, const char* dataFileName,
+    const char* metafilePath, const char* metafileName,
+    const char* layoutTag, const char** editSetTags, int editSetTagCount,
+    const int* identifierTags, int identifierTagCount,
+    const int* sortedIdentifierTags, int sortedIdentifierTagCount,
+    int runFlags, const EditOption* editOptions, int editOptionCount,
+    int firstRecord, int lastRecord, QuillarkBool suppressErrorRecords,
+    int detailedErrorLimit, ReportOptions reportOptions,
+    QuillarkProgressCallback progressCallback) {
+  if (g_layer == nullptr) return -1;
+  try {
+    if (g_layer->engine == nullptr) {
+      g_layer->errorMessages.clear();
+      g_layer->addMessage(
+          "Could not run ORVEN.  EditEngine did not load properly.");
+      return -1;
+    }
+    quillark::RunRequest request;
+    request.configuration = configuration;
+    request.dataFileName = dataFileName;
+    request.metafilePath = metafilePath;
+    request.metafileName = metafileName;
+    request.layoutTag = layoutTag;
+    // A count of 0 or less gives an empty list and leaves the array unread.
+    if (editSetTagCount > 0)
+      request.editSetTagList.assign(editSetTags, editSetTags + editSetTagCount);
+    if (identifierTagCount > 0)
+      request.identifierTagList.assign(identifierTags,
+                                       identifierTags + identifierTagCount);
+    if (sortedIdentifierTagCount > 0)
+      request.sortedIdentifierTagList.assign(
+          sortedIdentifierTags, sortedIdentifierTags + sortedIdentifierTagCount);
+    request.runFlags = runFlags;
+    if (editOptionCount > 0)
+      request.editOptionsList.assign(editOptions, editOptions + editOptionCount);
+    request.firstRecord = firstRecord;
+    request.lastRecord = lastRecord;
+    request.suppressErrorRecords = suppressErrorRecords != 0;
+    request.detailedErrorLimit = detailedErrorLimit;
+    request.reportOptions = reportOptions;
+    request.progressCallback = progressCallback;
+    return g_layer->run(request);
+  } catch (...) {
+    // Only allocation failures while copying the lists can get here; the
+    // run driver catches everything after that itself.
+    g_layer->runStatus = QUILLARK_STATUS_FAILED;
+    return -1;
+  }
+}
+
+QUILLARK_API int QUILLARK_CALL GetErrorMessageCount(void) {
+  if (g_layer == nullptr) return -1;
+  return static_cast<int>(g_layer->errorMessages.size());
+}
+
+QUILLARK_API int QUILLARK_CALL GetErrorMessage(int index, char* buffer,
+                                               int bufferSize) {
+  if (g_layer == nullptr) return -1;
+  if (index < 0 ||
+      static_cast<size_t>(index) >= g_layer->errorMessages.size())
+    return -1;
+  // Refused rather than written past: a null buffer or no room at all for
+  // the terminator.
+  if (buffer == nullptr || bufferSize < 1) return -1;
+  const std::string& text = g_layer->errorMessages[static_cast<size_t>(index)];
+  std::memset(buffer, 0, static_cast<size_t>(bufferSize));
+  size_t n = text.size();
+  if (n > static_cast<size_t>(bufferSize - 1))
+    n = static_cast<size_t>(bufferSize - 1);
+  std::memcpy(buffer, text.data(), n);
+  return 0;
+}
+
+QUILLARK_API int QUILLARK_CALL WriteEditsReport(const char* errorDatabasePath,
+                                                ReportOptions options) {
+  try {
+    return quillark::writeReports(errorDatabasePath, options);
+  } catch (...) {
+    return -1;
+  }
+}
+
+}  // extern "C"

@@ -1,0 +1,169 @@
+/*
+** Quillark: checks a data file of fixed-length text records against the
+** edits of a metafile, through the ORVEN50 edit engine, and reports every
+** failure.
+**
+** Conventions of this interface:
+**   - On 32-bit Windows every function is __stdcall and exported from
+**     quillark.dll under its plain name with a fixed ordinal (1 to 11);
+**     elsewhere the functions use the default C convention.  The callee
+**     removes its arguments: RunORVEN 116 bytes, WriteEditsReport 44,
+**     GetErrorMessage 12, OpenMetafile 4, the others none.
+**   - Results are 32-bit ints: 0 for success and -1 for failure (also when
+**     Initialize_API has not been called), except where a function says
+**     otherwise.  No C++ exception ever leaves a function.
+**   - Texts are NUL-terminated, 8-bit, in the system's ANSI code page.
+**   - A boolean argument occupies a 32-bit slot of which only the low byte is
+**     read (non-zero means true).
+**   - Call order: Initialize_API; optionally OpenMetafile ... CloseMetafile;
+**     any number of RunORVEN calls, one at a time, each followed by
+**     GetErrorMessageCount / GetErrorMessage to read what it reported;
+**     WriteEditsReport whenever reports are wanted again; Uninitialize_API
+**     last.  GetLibraryVersion and WriteEditsReport need no initialisation.
+**   - While RunORVEN runs on one thread, another thread may call
+**     GetORVENRunStatus and HaltORVEN; everything else is called from one
+**     thread at a time.
+*/
+#ifndef QUILLARK_H
+#define QUILLARK_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(_WIN32)
+#  define QUILLARK_CALL __stdcall
+#  define QUILLARK_CDECL __cdecl
+   /* Exports come from the .def file alone (names and ordinals). */
+#  define QUILLARK_API
+#else
+#  define QUILLARK_CALL
+#  define QUILLARK_CDECL
+#  ifdef QUILLARK_BUILDING
+#    define QUILLARK_API __attribute__((visibility("default")))
+#  else
+#    define QUILLARK_API
+#  endif
+#endif
+
+typedef unsigned char QuillarkBool;
+
+/* One edit option handed to the engine unchanged before the records are
+** run; the meaning of the six words is the engine's.  24 bytes. */
+typedef struct EditOption {
+  int value1;
+  int value2;
+  int value3;
+  int value4;
+  int value5;
+  int value6;
+} EditOption;
+
+/* The report request, passed by value (ten 32-bit argument slots on 32-bit
+** Windows: 40 bytes). */
+typedef struct ReportOptions {
+  const char* reportFileName;   /* detailed report, or the CSV file; may be NULL */
+  const char* summaryFileName;  /* edit summary report; may be NULL */
+  const char* title;            /* heading of every detailed report page; may be NULL */
+  const char* subtitle;         /* second heading line; left out when NULL or empty */
+  int reportFormat;             /* QUILLARK_REPORT_TEXT or QUILLARK_REPORT_CSV */
+  int reportSelection;          /* QUILLARK_SELECT_* */
+  int linesPerPage;             /* page length of the detailed report */
+  int firstErrorRecord;         /* error records passed over before the first written */
+  int lastErrorRecord;          /* last error record written (from 0); negative: no limit */
+  QuillarkBool errorsOnlySummary; /* summary leaves out edits without error/warning records or skips */
+  QuillarkBool stopOnCleanRecord; /* a run stops after the first record without errors */
+  unsigned char reserved[2];    /* not read */
+} ReportOptions;
+
+/* Report formats and selections. */
+#define QUILLARK_REPORT_TEXT 0
+#define QUILLARK_REPORT_CSV 1
+#define QUILLARK_SELECT_DETAILED 0
+#define QUILLARK_SELECT_SUMMARY 1
+#define QUILLARK_SELECT_BOTH 2
+
+/* Run flags (RunORVEN's runFlags), handed to the engine with every record.
+** The engine receives the whole mask; these are the bits Quillark names. */
+enum QuillarkRunFlag {
+  SkipEmptyFieldEdits = 0x01,
+  SkipMultiFieldAfterSingleFieldFailure = 0x02,
+  SuppressWarnings = 0x80
+};
+
+/* Run status values (GetORVENRunStatus). */
+enum QuillarkRunStatus {
+  QUILLARK_STATUS_NO_LAYER = -1,          /* Initialize_API not called */
+  QUILLARK_STATUS_IDLE = 0,               /* no run since the last reset */
+  QUILLARK_STATUS_RUNNING = 1,
+  QUILLARK_STATUS_FINISHED = 2,
+  QUILLARK_STATUS_HALTED = 3,
+  QUILLARK_STATUS_FAILED = 4,
+  QUILLARK_STATUS_STOPPED_CLEAN = -2      /* stopped after a clean record */
+};
+
+/* Progress callback: called on the run's thread with 0, the records
+** processed so far, the records of the requested range, the error records
+** and errors so far, and an estimate of the seconds remaining. */
+typedef void (QUILLARK_CDECL *QuillarkProgressCallback)(int zero,
+    int processed, int total, int errorRecords, int errors,
+    double secondsRemaining);
+
+/* 1: the library's version, "1.0.1.45"; a constant text. */
+QUILLARK_API const char* QUILLARK_CALL GetLibraryVersion(void);
+
+/* 2: opens a metafile through the engine, for the host's own use (a run
+** opens its own).  0, or -1 when the engine refuses it. */
+QUILLARK_API int QUILLARK_CALL OpenMetafile(const char* metafilePath);
+
+/* 3: closes the metafile of OpenMetafile; 0 also when none is open. */
+QUILLARK_API int QUILLARK_CALL CloseMetafile(void);
+
+/* 4: the run status (enum QuillarkRunStatus), -1 before Initialize_API. */
+QUILLARK_API int QUILLARK_CALL GetORVENRunStatus(void);
+
+/* 5: asks the run in progress to stop after the record it is processing. */
+QUILLARK_API void QUILLARK_CALL HaltORVEN(void);
+
+/* 6: one run over a data file; returns when the run is done, halted or has
+** failed: 0, -1 (failed, or problems met), -2 (stopped after a clean
+** record).  editSetTags' texts must stay valid until it returns. */
+QUILLARK_API int QUILLARK_CALL RunORVEN(const char* configuration,
+    const char* dataFileName, const char* metafilePath,
+    const char* metafileName, const char* layoutTag,
+    const char** editSetTags, int editSetTagCount,
+    const int* identifierTags, int identifierTagCount,
+    const int* sortedIdentifierTags, int sortedIdentifierTagCount,
+    int runFlags, const EditOption* editOptions, int editOptionCount,
+    int firstRecord, int lastRecord, QuillarkBool suppressErrorRecords,
+    int detailedErrorLimit, ReportOptions reportOptions,
+    QuillarkProgressCallback progressCallback);
+
+/* 7: number of messages the last call left, -1 before Initialize_API. */
+QUILLARK_API int QUILLARK_CALL GetErrorMessageCount(void);
+
+/* 8: copies message `index` (from 0) into buffer, cut to bufferSize - 1
+** characters and always terminated; -1 for a bad index, a null buffer or a
+** bufferSize below 1, the buffer then untouched. */
+QUILLARK_API int QUILLARK_CALL GetErrorMessage(int index, char* buffer,
+                                               int bufferSize);
+
+/* 9: writes reports from an error database file.  0 when every requested
+** file was written; 1 summary file, 2 detailed/CSV file, 3 both not
+** creatable; 4 database not openable; 8 unknown report format. */
+QUILLARK_API int QUILLARK_CALL WriteEditsReport(const char* errorDatabasePath,
+                                                ReportOptions options);
+
+/* 10: creates the library's state and loads the engine; 0, or -1 when the
+** engine could not be loaded (its message is then the only one).  A second
+** call returns 0 and changes nothing. */
+QUILLARK_API int QUILLARK_CALL Initialize_API(void);
+
+/* 11: releases everything Initialize_API created, the engine included. */
+QUILLARK_API int QUILLARK_CALL Uninitialize_API(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* QUILLARK_H */
