@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "logic/program.h"
+
 namespace orven {
 
 // Settings of the evaluation that the engine's edit options change.
@@ -57,6 +59,7 @@ class EditLogic {
   const std::vector<int>& fieldsUsed() const { return fieldsUsed_; }
 
  private:
+  logic::Program program_;
   std::vector<int> fieldsUsed_;
 };
 

@@ -1,0 +1,32 @@
+#include "logic/date_text.h"
+
+#include "logic/text_ops.h"
+
+namespace orven {
+namespace logic {
+
+bool isLeapYear(int year) {
+  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+bool isDate(std::string_view t, int minimumYear, int maximumYear) {
+  t = trimBoth(t);
+  if (t.size() != 8) return false;
+  int d[8];
+  for (int i = 0; i < 8; ++i) {
+    if (t[i] < '0' || t[i] > '9') return false;
+    d[i] = t[i] - '0';
+  }
+  const int year = d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3];
+  const int month = d[4] * 10 + d[5];
+  const int day = d[6] * 10 + d[7];
+  if (year < minimumYear || year > maximumYear) return false;
+  if (month < 1 || month > 12 || day < 1) return false;
+  static const int kDays[12] = {31, 28, 31, 30, 31, 30,
+                                31, 31, 30, 31, 30, 31};
+  const int length = (month == 2 && isLeapYear(year)) ? 29 : kDays[month - 1];
+  return day <= length;
+}
+
+}  // namespace logic
+}  // namespace orven

@@ -1,0 +1,247 @@
+#include "logic/evaluator.h"
+
+#include <cstdint>
+
+#include "logic/date_text.h"
+#include "logic/number_text.h"
+#include "logic/text_ops.h"
+
+namespace orven {
+namespace logic {
+
+namespace {
+
+// One stack slot.  The compiler knows each slot's type, so no tag is kept:
+// a text uses text/upper, a number number/ok (ok false: no value), a
+// condition ok.
+struct Value {
+  double number;
+  const char* text;
+  std::uint32_t length;
+  bool upper;  // compare the text as if upper-cased (UPPER of it)
+  bool ok;
+};
+
+std::string_view textOf(const Value& v) { return std::string_view(v.text, v.length); }
+
+void setText(Value* v, std::string_view t) {
+  v->text = t.data();
+  v->length = static_cast<std::uint32_t>(t.size());
+}
+
+void setNumber(Value* v, double n, bool ok) {
+  // Overflow and 0/0-like results leave the realm of numbers: no value.
+  v->ok = ok && n - n == 0.0;
+  v->number = v->ok ? n : 0.0;
+}
+
+// Converts a text slot to a number slot in place, as VAL does.
+void toNumber(Value* v) {
+  double n = 0;
+  const bool ok = parseNumber(textOf(*v), &n);
+  setNumber(v, n, ok);
+}
+
+bool test(Cmp cmp, int c) {
+  switch (cmp) {
+    case Cmp::Eq: return c == 0;
+    case Cmp::Ne: return c != 0;
+    case Cmp::Lt: return c < 0;
+    case Cmp::Le: return c <= 0;
+    case Cmp::Gt: return c > 0;
+    case Cmp::Ge: return c >= 0;
+  }
+  return false;
+}
+
+// Orders x and y by the language's rules: two texts as texts, otherwise as
+// numbers with a text read as by VAL.  False when they cannot be ordered (a
+// text that is no number, or no value).
+bool order(const Value& x, bool xText, const Value& y, bool yText, bool fold,
+           int* c) {
+  if (xText && yText) {
+    *c = compareText(textOf(x), fold || x.upper, textOf(y), fold || y.upper);
+    return true;
+  }
+  double a = x.number, b = y.number;
+  if (xText ? !parseNumber(textOf(x), &a) : !x.ok) return false;
+  if (yText ? !parseNumber(textOf(y), &b) : !y.ok) return false;
+  *c = a < b ? -1 : (a > b ? 1 : 0);
+  return true;
+}
+
+bool findNumber(const std::vector<double>& set, double n) {
+  std::size_t lo = 0, hi = set.size();
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (set[mid] < n) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo < set.size() && set[lo] == n;
+}
+
+bool findText(const std::vector<Span>& set, const char* pool, std::string_view t,
+              bool fold) {
+  std::size_t lo = 0, hi = set.size();
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    const std::string_view item(pool + set[mid].offset, set[mid].length);
+    if (compareText(t, fold, item, false) > 0) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo < set.size() &&
+         compareText(t, fold, std::string_view(pool + set[lo].offset, set[lo].length),
+                     false) == 0;
+}
+
+// IN and NOT IN.  NOT IN holds when x differs from every item, and "differs"
+// follows the comparison rules: a text that is no number, or no value,
+// differs from no number, so it is neither IN nor NOT IN such a list.
+bool inList(const FoldedList& list, const char* pool, const Value& x, bool xText,
+            bool negated, bool foldOption) {
+  if (xText) {
+    const bool fold = foldOption || x.upper;
+    const std::string_view t = textOf(x);
+    const bool textHit =
+        findText(foldOption ? list.foldedTexts : list.texts, pool, t, fold);
+    if (!list.hasNumbers) return textHit != negated;
+    double n;
+    const bool numeric = parseNumber(t, &n);
+    if (negated) return !textHit && numeric && !findNumber(list.numbers, n);
+    return textHit || (numeric && findNumber(list.numbers, n));
+  }
+  if (!x.ok) return false;
+  const bool hit = findNumber(list.numbers, x.number) ||
+                   findNumber(list.textNumbers, x.number);
+  if (negated) return !hit && !list.hasNonNumericText;
+  return hit;
+}
+
+// SUBSTR's cut of t: characters start .. start+length-1 (1-based) that lie
+// within t.  Bounds are clamped before they become integers, so any double
+// is safe.
+std::string_view substring(std::string_view t, const Value& start, const Value& length) {
+  if (!start.ok || !length.ok) return t.substr(0, 0);
+  const double limit = 1e12;
+  auto clamp = [limit](double d) { return d < -limit ? -limit : (d > limit ? limit : d); };
+  const std::int64_t s = static_cast<std::int64_t>(clamp(start.number));
+  const std::int64_t n = static_cast<std::int64_t>(clamp(length.number));
+  const std::int64_t from = s < 1 ? 1 : s;
+  std::int64_t to = s + n - 1;
+  if (to > static_cast<std::int64_t>(t.size())) to = static_cast<std::int64_t>(t.size());
+  if (to < from) return t.substr(0, 0);
+  return t.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to - from + 1));
+}
+
+}  // namespace
+
+bool run(const Program& program, const std::string_view* fields,
+         const EvalOptions& options) {
+  const std::size_t size = program.code.size();
+  if (size == 0) return true;
+  const Insn* code = program.code.data();
+  const char* pool = program.pool.data();
+  const bool fold = options.caseInsensitiveText;
+  Value stack[kStackCapacity];
+  Value* top = stack - 1;  // the slot on top; stack - 1 when empty
+  for (std::size_t pc = 0; pc < size; ++pc) {
+    const Insn& in = code[pc];
+    switch (in.op) {
+      case Op::PushField:
+        ++top;
+        setText(top, fields[in.a]);
+        top->upper = false;
+        break;
+      case Op::PushText:
+        ++top;
+        top->text = pool + in.a;
+        top->length = static_cast<std::uint32_t>(in.b);
+        top->upper = false;
+        break;
+      case Op::PushNumber:
+        ++top;
+        top->number = program.numbers[in.a];
+        top->ok = true;
+        break;
+      case Op::ToNumber:
+        toNumber(top - in.a);
+        break;
+      case Op::Negate:
+        top->number = -top->number;
+        break;
+      case Op::Add:
+        --top;
+        setNumber(top, top->number + top[1].number, top->ok && top[1].ok);
+        break;
+      case Op::Subtract:
+        --top;
+        setNumber(top, top->number - top[1].number, top->ok && top[1].ok);
+        break;
+      case Op::Multiply:
+        --top;
+        setNumber(top, top->number * top[1].number, top->ok && top[1].ok);
+        break;
+      case Op::Divide:
+        --top;
+        if (!top->ok || !top[1].ok || top[1].number == 0.0) setNumber(top, 0.0, false);
+        else setNumber(top, top->number / top[1].number, true);
+        break;
+      case Op::Compare: {
+        --top;
+        int c = 0;
+        const bool ordered = order(top[0], in.a & 1, top[1], in.a & 2, fold, &c);
+        top->ok = ordered && test(static_cast<Cmp>(in.aux), c);
+        break;
+      }
+      case Op::InList:
+        top->ok = inList(program.lists[in.a], pool, *top, in.aux & 1, in.aux & 2, fold);
+        break;
+      case Op::Between: {
+        top -= 2;
+        int low = 0, high = 0;
+        top->ok = order(top[0], in.a & 1, top[1], in.a & 2, fold, &low) && low >= 0 &&
+                  order(top[0], in.a & 1, top[2], in.a & 4, fold, &high) && high <= 0;
+        break;
+      }
+      case Op::Not:
+        top->ok = !top->ok;
+        break;
+      case Op::JumpIfFalse:
+        if (!top->ok) pc = static_cast<std::size_t>(in.a) - 1;
+        else --top;
+        break;
+      case Op::JumpIfTrue:
+        if (top->ok) pc = static_cast<std::size_t>(in.a) - 1;
+        else --top;
+        break;
+      case Op::Blank:
+        top->ok = isBlank(textOf(*top));
+        break;
+      case Op::Length:
+        setNumber(top, static_cast<double>(trimRight(textOf(*top)).size()), true);
+        break;
+      case Op::Trim:
+        setText(top, trimBoth(textOf(*top)));
+        break;
+      case Op::IsNumber: {
+        double n;
+        top->ok = parseNumber(textOf(*top), &n);
+        break;
+      }
+      case Op::IsDate:
+        top->ok = isDate(textOf(*top), options.minimumYear, options.maximumYear);
+        break;
+      case Op::Upper:
+        top->upper = true;
+        break;
+      case Op::Substr:
+        top -= 2;
+        setText(top, substring(textOf(*top), top[1], top[2]));
+        break;
+    }
+  }
+  return top->ok;
+}
+
+}  // namespace logic
+}  // namespace orven

@@ -1,0 +1,64 @@
+// Byte-level text helpers shared by the compiler and the evaluator.  Texts
+// are plain bytes; only the ASCII blank (0x20) counts as a blank and only
+// ASCII letters have a case.  Everything here works on views and never
+// allocates, so the evaluator can call it once per record.
+#ifndef ORVEN_LOGIC_TEXT_OPS_H_
+#define ORVEN_LOGIC_TEXT_OPS_H_
+
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+namespace orven {
+namespace logic {
+
+// The ASCII upper-case form of byte c; other bytes are returned unchanged.
+inline unsigned char foldCase(unsigned char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
+}
+
+// t without its trailing blanks.
+inline std::string_view trimRight(std::string_view t) {
+  std::size_t n = t.size();
+  while (n > 0 && t[n - 1] == ' ') --n;
+  return t.substr(0, n);
+}
+
+// t without its leading and trailing blanks.
+inline std::string_view trimBoth(std::string_view t) {
+  std::size_t b = 0;
+  while (b < t.size() && t[b] == ' ') ++b;
+  return trimRight(t.substr(b));
+}
+
+// True when t is empty or holds only blanks.
+inline bool isBlank(std::string_view t) { return trimRight(t).empty(); }
+
+// Orders two texts byte-wise (unsigned) with trailing blanks ignored, so a
+// text equals itself padded with blanks.  foldA / foldB compare that side as
+// if it were upper-cased.  Returns <0, 0 or >0.
+inline int compareText(std::string_view a, bool foldA, std::string_view b,
+                       bool foldB) {
+  a = trimRight(a);
+  b = trimRight(b);
+  const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+  if (!foldA && !foldB) {
+    const int c = n ? std::memcmp(a.data(), b.data(), n) : 0;
+    if (c != 0) return c;
+  } else {
+    for (std::size_t i = 0; i < n; ++i) {
+      unsigned char x = static_cast<unsigned char>(a[i]);
+      unsigned char y = static_cast<unsigned char>(b[i]);
+      if (foldA) x = foldCase(x);
+      if (foldB) y = foldCase(y);
+      if (x != y) return x < y ? -1 : 1;
+    }
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+}  // namespace logic
+}  // namespace orven
+
+#endif  // ORVEN_LOGIC_TEXT_OPS_H_
