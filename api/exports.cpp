@@ -1,6 +1,7 @@
 // The eleven exported functions.  Each is a thin forwarder onto the one
 // layer object; none lets an exception escape, and each answers a missing
 // layer object (or engine) with its fixed failure value.
+#include <cstddef>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -8,6 +9,25 @@
 #include "layer/quillarklayer.h"
 #include "quillark.h"
 #include "report/report_dispatcher.h"
+
+// The layout hosts rely on: on a 32-bit target ReportOptions fills exactly
+// ten argument slots and EditOption six words.
+#if defined(__i386__) || defined(_M_IX86)
+static_assert(sizeof(ReportOptions) == 40, "ReportOptions is 40 bytes");
+static_assert(offsetof(ReportOptions, reportFileName) == 0, "layout");
+static_assert(offsetof(ReportOptions, summaryFileName) == 4, "layout");
+static_assert(offsetof(ReportOptions, title) == 8, "layout");
+static_assert(offsetof(ReportOptions, subtitle) == 12, "layout");
+static_assert(offsetof(ReportOptions, reportFormat) == 16, "layout");
+static_assert(offsetof(ReportOptions, reportSelection) == 20, "layout");
+static_assert(offsetof(ReportOptions, linesPerPage) == 24, "layout");
+static_assert(offsetof(ReportOptions, firstErrorRecord) == 28, "layout");
+static_assert(offsetof(ReportOptions, lastErrorRecord) == 32, "layout");
+static_assert(offsetof(ReportOptions, errorsOnlySummary) == 36, "layout");
+static_assert(offsetof(ReportOptions, stopOnCleanRecord) == 37, "layout");
+static_assert(sizeof(EditOption) == 24, "EditOption is 24 bytes");
+#endif
+static_assert(sizeof(EditOption) == 6 * sizeof(int), "six words");
 
 namespace {
 

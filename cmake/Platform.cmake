@@ -21,12 +21,13 @@ else()
   add_link_options(-Wl,--enable-new-dtags)
 endif()
 
-# ql_copy_beside(target dir): after each build of target, place its file in dir.
-# Used to lay out test folders in which a library stands with or without an
-# engine next to it.
-function(ql_copy_beside target dir)
+# ql_copy_after_build(target file dir): after each build of target (defined
+# in the calling folder), place `file` (a path or generator expression) in
+# dir.  Used to lay out test folders in which the library stands with or
+# without an engine beside it.
+function(ql_copy_after_build target file dir)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${target}> ${dir}/
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${file} ${dir}/
     VERBATIM)
 endfunction()

@@ -1,0 +1,173 @@
+// The library's outside face as a host sees it: loaded by name, every call
+// through the exported entry points.  The engine is loaded by the test as
+// well, to count and fail its calls.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "support/orven_library.h"
+#include "support/quillark_library.h"
+#include "support/temp_dir.h"
+
+using testing_support::OrvenLibrary;
+using testing_support::QuillarkLibrary;
+using testing_support::TempDir;
+
+namespace {
+
+class ApiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(lib.loaded());
+    ASSERT_TRUE(lib.missing().empty());
+    ASSERT_TRUE(engine->loaded());
+    engine->resetFaults();
+  }
+  void TearDown() override {
+    lib.Uninitialize_API();
+    if (engine) engine->resetFaults();
+  }
+
+  // A run with the given data file and metafile and nothing else.
+  int run(const char* dataFile, const char* metafile) {
+    return lib.RunORVEN("config", dataFile, metafile, "meta", "LAYOUT",
+                        nullptr, 0, nullptr, 0, nullptr, 0, 0, nullptr, 0, 0,
+                        0, 0, 0, testing_support::noReports(), nullptr);
+  }
+
+  QuillarkLibrary lib;
+  std::unique_ptr<OrvenLibrary> engine = std::make_unique<OrvenLibrary>();
+};
+
+TEST_F(ApiTest, ExportsAreFoundByNameAndOrdinal) {
+  const struct {
+    int ordinal;
+    const char* name;
+  } exports[] = {
+#define QL_ROW(ordinal, name) {ordinal, #name},
+      QUILLARK_EXPORTS(QL_ROW)
+#undef QL_ROW
+  };
+  for (const auto& e : exports) {
+    void* byName = lib.byName(e.name);
+    EXPECT_NE(byName, nullptr) << e.name;
+#if defined(_WIN32)
+    EXPECT_EQ(lib.byOrdinal(e.ordinal), byName) << e.name;
+#endif
+  }
+  // Decorated names must not leak into the export table.
+  EXPECT_EQ(lib.byName("RunORVEN@116"), nullptr);
+  EXPECT_EQ(lib.byName("_RunORVEN@116"), nullptr);
+  EXPECT_STREQ(lib.GetLibraryVersion(), "1.0.1.45");
+  EXPECT_EQ(lib.GetLibraryVersion(), lib.GetLibraryVersion());
+}
+
+TEST_F(ApiTest, EverythingAnswersBeforeInitialisation) {
+  char buffer[8];
+  std::memset(buffer, 'x', sizeof buffer);
+  EXPECT_EQ(lib.GetORVENRunStatus(), -1);
+  EXPECT_EQ(lib.GetErrorMessageCount(), -1);
+  EXPECT_EQ(lib.GetErrorMessage(0, buffer, sizeof buffer), -1);
+  EXPECT_EQ(buffer[0], 'x');
+  EXPECT_EQ(lib.OpenMetafile("anything"), -1);
+  EXPECT_EQ(lib.CloseMetafile(), -1);
+  EXPECT_EQ(run("data", "meta"), -1);
+  lib.HaltORVEN();
+  EXPECT_EQ(lib.Uninitialize_API(), 0);
+  EXPECT_EQ(lib.GetORVENRunStatus(), -1);
+  // None of that may have touched the engine.
+  EXPECT_EQ(engine->callCount(nullptr), 0);
+}
+
+TEST_F(ApiTest, InitialiseTwiceKeepsTheFirstLayer) {
+  ASSERT_EQ(lib.Initialize_API(), 0);
+  EXPECT_EQ(lib.GetORVENRunStatus(), 0);
+  EXPECT_EQ(lib.GetErrorMessageCount(), 0);
+  ASSERT_EQ(run(nullptr, "missing.meta"), -1);  // leaves one message
+  EXPECT_EQ(lib.Initialize_API(), 0);
+  EXPECT_EQ(lib.messages(), std::vector<std::string>{"Could not initialize metafile."});
+  EXPECT_EQ(lib.GetORVENRunStatus(), 4);
+}
+
+TEST_F(ApiTest, CloseWithNothingOpenCallsNoEngineFunction) {
+  ASSERT_EQ(lib.Initialize_API(), 0);
+  engine->resetFaults();
+  EXPECT_EQ(lib.CloseMetafile(), 0);
+  EXPECT_EQ(lib.CloseMetafile(), 0);
+  EXPECT_EQ(engine->callCount(nullptr), 0);
+}
+
+TEST_F(ApiTest, OpenOfARejectedMetafileAddsNoMessage) {
+  ASSERT_EQ(lib.Initialize_API(), 0);
+  TempDir dir;
+  EXPECT_EQ(lib.OpenMetafile(dir.file("no-such.meta").c_str()), -1);
+  EXPECT_EQ(lib.GetErrorMessageCount(), 0);
+  EXPECT_EQ(lib.OpenMetafile(nullptr), -1);
+  // Nothing is open, so closing needs no engine call.
+  engine->resetFaults();
+  EXPECT_EQ(lib.CloseMetafile(), 0);
+  EXPECT_EQ(engine->callCount("Edit_Exit"), 0);
+}
+
+TEST_F(ApiTest, GetErrorMessageIndexAndBufferCases) {
+  ASSERT_EQ(lib.Initialize_API(), 0);
+  TempDir dir;
+  // A metafile the engine refuses ends the run before the data file.
+  ASSERT_EQ(run(nullptr, dir.file("none.meta").c_str()), -1);
+  ASSERT_EQ(lib.GetErrorMessageCount(), 1);
+
+  char buffer[40];
+  const struct {
+    int index;
+    int size;
+    int result;
+    const char* text;  // null: the buffer must be untouched
+  } cases[] = {
+      {1, 40, -1, nullptr},   // index equal to the count
+      {-1, 40, -1, nullptr},  // negative index
+      {0, 0, -1, nullptr},    // no room for the terminator
+      {0, -3, -1, nullptr},
+      {0, 1, 0, ""},
+      {0, 5, 0, "Coul"},
+      {0, 40, 0, "Could not initialize metafile."},
+  };
+  for (const auto& c : cases) {
+    std::memset(buffer, 'x', sizeof buffer);
+    EXPECT_EQ(lib.GetErrorMessage(c.index, buffer, c.size), c.result)
+        << c.index << "/" << c.size;
+    if (c.text == nullptr) {
+      EXPECT_EQ(buffer[0], 'x') << c.index << "/" << c.size;
+    } else {
+      EXPECT_STREQ(buffer, c.text);
+      // The rest of the given size is zero-filled, nothing beyond it touched.
+      for (int i = static_cast<int>(std::strlen(c.text)); i < c.size; ++i)
+        EXPECT_EQ(buffer[i], '\0');
+      if (c.size < static_cast<int>(sizeof buffer)) {
+        EXPECT_EQ(buffer[c.size], 'x');
+      }
+    }
+  }
+  EXPECT_EQ(lib.GetErrorMessage(0, nullptr, 10), -1);
+}
+
+TEST_F(ApiTest, UninitialiseReleasesTheEngineAndInitialiseLoadsItAgain) {
+  // The test's own reference would keep the engine loaded: this test relies
+  // on the library's reference alone.
+  engine.reset();
+  using quillark::platform::isModuleLoaded;
+  ASSERT_FALSE(isModuleLoaded(ORVEN_LIBRARY_NAME));
+  ASSERT_EQ(lib.Initialize_API(), 0);
+  EXPECT_TRUE(isModuleLoaded(ORVEN_LIBRARY_NAME));
+  ASSERT_EQ(lib.Uninitialize_API(), 0);
+  EXPECT_FALSE(isModuleLoaded(ORVEN_LIBRARY_NAME));
+  EXPECT_EQ(lib.GetORVENRunStatus(), -1);
+  ASSERT_EQ(lib.Initialize_API(), 0);
+  EXPECT_TRUE(isModuleLoaded(ORVEN_LIBRARY_NAME));
+  EXPECT_EQ(lib.GetErrorMessageCount(), 0);
+}
+
+}  // namespace

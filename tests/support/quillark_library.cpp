@@ -1,0 +1,55 @@
+#include "support/quillark_library.h"
+
+#include "platform/platform.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
+namespace testing_support {
+
+namespace platform = quillark::platform;
+
+QuillarkLibrary::QuillarkLibrary(const char* file) {
+  module_ = platform::loadModule(file);
+  if (module_ == nullptr) return;
+#define QL_RESOLVE(ordinal, name)                                         \
+  name = reinterpret_cast<decltype(name)>(platform::findSymbol(module_, #name)); \
+  if (name == nullptr) missing_.push_back(#name);
+  QUILLARK_EXPORTS(QL_RESOLVE)
+#undef QL_RESOLVE
+}
+
+QuillarkLibrary::~QuillarkLibrary() { platform::freeModule(module_); }
+
+void* QuillarkLibrary::byName(const char* name) const {
+  return platform::findSymbol(module_, name);
+}
+
+void* QuillarkLibrary::byOrdinal(int ordinal) const {
+#if defined(_WIN32)
+  return reinterpret_cast<void*>(GetProcAddress(
+      reinterpret_cast<HMODULE>(module_), MAKEINTRESOURCEA(ordinal)));
+#else
+  (void)ordinal;
+  return nullptr;
+#endif
+}
+
+std::vector<std::string> QuillarkLibrary::messages() const {
+  std::vector<std::string> texts;
+  int count = GetErrorMessageCount();
+  for (int i = 0; i < count; ++i) {
+    char buffer[2000];
+    if (GetErrorMessage(i, buffer, sizeof buffer) == 0) texts.push_back(buffer);
+  }
+  return texts;
+}
+
+ReportOptions noReports() {
+  ReportOptions options = {};
+  options.reportSelection = 5;  // neither text report
+  return options;
+}
+
+}  // namespace testing_support
