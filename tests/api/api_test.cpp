@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "metafile_builder.h"
+#include "personnel_data.h"
 #include "platform/platform.h"
 #include "support/orven_library.h"
 #include "support/quillark_library.h"
@@ -25,6 +27,10 @@ class ApiTest : public ::testing::Test {
     ASSERT_TRUE(lib.loaded());
     ASSERT_TRUE(lib.missing().empty());
     ASSERT_TRUE(engine->loaded());
+    std::string error;
+    ASSERT_TRUE(orven_samples::buildMetafile(
+        orven_samples::personnelMetafileSql(), metafile, &error))
+        << error;
     engine->resetFaults();
   }
   void TearDown() override {
@@ -40,6 +46,8 @@ class ApiTest : public ::testing::Test {
   }
 
   QuillarkLibrary lib;
+  TempDir dir;
+  std::string metafile = dir.file("personnel.meta");
   std::unique_ptr<OrvenLibrary> engine = std::make_unique<OrvenLibrary>();
 };
 
@@ -103,7 +111,6 @@ TEST_F(ApiTest, CloseWithNothingOpenCallsNoEngineFunction) {
 
 TEST_F(ApiTest, OpenOfARejectedMetafileAddsNoMessage) {
   ASSERT_EQ(lib.Initialize_API(), 0);
-  TempDir dir;
   EXPECT_EQ(lib.OpenMetafile(dir.file("no-such.meta").c_str()), -1);
   EXPECT_EQ(lib.GetErrorMessageCount(), 0);
   EXPECT_EQ(lib.OpenMetafile(nullptr), -1);
@@ -113,12 +120,37 @@ TEST_F(ApiTest, OpenOfARejectedMetafileAddsNoMessage) {
   EXPECT_EQ(engine->callCount("Edit_Exit"), 0);
 }
 
+TEST_F(ApiTest, OpenAndCloseTheHostsMetafile) {
+  ASSERT_EQ(lib.Initialize_API(), 0);
+  ASSERT_EQ(lib.OpenMetafile(metafile.c_str()), 0);
+  EXPECT_EQ(lib.GetErrorMessageCount(), 0);
+  engine->resetFaults();
+  // A run works beside it, with a handle of its own.
+  EXPECT_EQ(run(nullptr, metafile.c_str()), -1);
+  EXPECT_EQ(lib.messages(), std::vector<std::string>{"Data file name is NULL."});
+  EXPECT_EQ(engine->callCount("Edit_Initialize"), 1);
+  EXPECT_EQ(engine->callCount("Edit_Exit"), 1);
+  EXPECT_EQ(lib.CloseMetafile(), 0);
+  EXPECT_EQ(engine->callCount("Edit_Exit"), 2);
+  EXPECT_EQ(lib.CloseMetafile(), 0);
+  EXPECT_EQ(engine->callCount("Edit_Exit"), 2);
+}
+
+TEST_F(ApiTest, RefusedCloseIsReportedAndRetried) {
+  ASSERT_EQ(lib.Initialize_API(), 0);
+  ASSERT_EQ(lib.OpenMetafile(metafile.c_str()), 0);
+  engine->Orven_TestControl(ORVEN_TEST_FAIL_NTH, "Edit_Exit", 1, "refused");
+  EXPECT_EQ(lib.CloseMetafile(), -1);
+  EXPECT_EQ(lib.GetErrorMessageCount(), 0);
+  EXPECT_EQ(lib.CloseMetafile(), 0);
+  EXPECT_EQ(engine->callCount("Edit_Exit"), 2);
+}
+
 TEST_F(ApiTest, GetErrorMessageIndexAndBufferCases) {
   ASSERT_EQ(lib.Initialize_API(), 0);
-  TempDir dir;
-  // A metafile the engine refuses ends the run before the data file.
-  ASSERT_EQ(run(nullptr, dir.file("none.meta").c_str()), -1);
+  ASSERT_EQ(run(nullptr, metafile.c_str()), -1);
   ASSERT_EQ(lib.GetErrorMessageCount(), 1);
+  EXPECT_EQ(lib.GetORVENRunStatus(), 4);
 
   char buffer[40];
   const struct {
@@ -132,8 +164,8 @@ TEST_F(ApiTest, GetErrorMessageIndexAndBufferCases) {
       {0, 0, -1, nullptr},    // no room for the terminator
       {0, -3, -1, nullptr},
       {0, 1, 0, ""},
-      {0, 5, 0, "Coul"},
-      {0, 40, 0, "Could not initialize metafile."},
+      {0, 5, 0, "Data"},
+      {0, 40, 0, "Data file name is NULL."},
   };
   for (const auto& c : cases) {
     std::memset(buffer, 'x', sizeof buffer);

@@ -1,0 +1,100 @@
+// The engine binding against the reference engine.  The test holds its own
+// reference to the engine library so that call counts survive the binding's
+// release of it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/edit_engine.h"
+#include "metafile_builder.h"
+#include "personnel_data.h"
+#include "support/orven_library.h"
+#include "support/temp_dir.h"
+
+using quillark::EditEngine;
+using testing_support::OrvenLibrary;
+using testing_support::TempDir;
+
+namespace {
+
+class EditEngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(probe.loaded());
+    std::string error;
+    ASSERT_TRUE(orven_samples::buildMetafile(
+        orven_samples::personnelMetafileSql(), metafile, &error))
+        << error;
+    probe.resetFaults();
+  }
+  void TearDown() override { probe.resetFaults(); }
+
+  OrvenLibrary probe;
+  TempDir dir;
+  std::string metafile = dir.file("personnel.meta");
+};
+
+TEST_F(EditEngineTest, ResolvesEveryFunction) {
+  EditEngine engine;
+#define ORVEN_FUNCTION(name, params, argBytes) \
+  EXPECT_NE(reinterpret_cast<void*>(engine.functions.name), nullptr) << #name;
+#include "orven50_functions.h"
+#undef ORVEN_FUNCTION
+  EXPECT_EQ(engine.metafileHandle(), -1);
+  EXPECT_EQ(engine.metafilePath(), "");
+}
+
+TEST_F(EditEngineTest, OpenAndClose) {
+  EditEngine engine;
+  int version = 0;
+  ASSERT_EQ(engine.openMetafile(metafile, &version), 0);
+  EXPECT_GE(engine.metafileHandle(), 0);
+  EXPECT_EQ(engine.metafilePath(), metafile);
+
+  // A refused path changes neither the handle nor the path.
+  int handle = engine.metafileHandle();
+  EXPECT_EQ(engine.openMetafile(dir.file("missing.meta"), &version), -1);
+  EXPECT_EQ(engine.metafileHandle(), handle);
+  EXPECT_EQ(engine.metafilePath(), metafile);
+
+  probe.resetFaults();
+  EXPECT_EQ(engine.closeMetafile(), 0);
+  EXPECT_EQ(probe.callCount("Edit_Exit"), 1);
+  EXPECT_EQ(engine.metafileHandle(), -1);
+  EXPECT_EQ(engine.metafilePath(), "");
+
+  // Nothing open: no engine call at all.
+  probe.resetFaults();
+  EXPECT_EQ(engine.closeMetafile(), 0);
+  EXPECT_EQ(probe.callCount(nullptr), 0);
+}
+
+TEST_F(EditEngineTest, RefusedCloseKeepsTheHandleForAnotherTry) {
+  EditEngine engine;
+  int version = 0;
+  ASSERT_EQ(engine.openMetafile(metafile, &version), 0);
+  int handle = engine.metafileHandle();
+  probe.Orven_TestControl(ORVEN_TEST_FAIL_NTH, "Edit_Exit", 1, "cannot close");
+  EXPECT_EQ(engine.closeMetafile(), -1);
+  EXPECT_EQ(engine.metafileHandle(), handle);
+  EXPECT_EQ(engine.metafilePath(), "");
+  EXPECT_EQ(engine.closeMetafile(), 0);
+  EXPECT_EQ(engine.metafileHandle(), -1);
+  // The engine really closed it: the handle is gone.
+  EXPECT_NE(probe.Edit_Exit(handle), 0);
+}
+
+TEST_F(EditEngineTest, DestructionClosesAnOpenMetafile) {
+  int handle = -1;
+  {
+    EditEngine engine;
+    int version = 0;
+    ASSERT_EQ(engine.openMetafile(metafile, &version), 0);
+    handle = engine.metafileHandle();
+    probe.resetFaults();
+  }
+  EXPECT_EQ(probe.callCount("Edit_Exit"), 1);
+  EXPECT_NE(probe.Edit_Exit(handle), 0);
+}
+
+}  // namespace

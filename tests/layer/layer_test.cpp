@@ -1,0 +1,147 @@
+// The layer object: its reset, initialisation and teardown, and the run's
+// set-up failures.  This program runs in a folder of its own (with the
+// engine beside it), because runs write their log beside the executable.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "layer/quillarklayer.h"
+#include "layer/run_log.h"
+#include "metafile_builder.h"
+#include "personnel_data.h"
+#include "support/orven_library.h"
+#include "support/temp_dir.h"
+
+using quillark::EditsLayer;
+using quillark::RunRequest;
+using testing_support::OrvenLibrary;
+using testing_support::TempDir;
+
+namespace {
+
+void expectResetState(const EditsLayer& layer) {
+  EXPECT_EQ(layer.engineHandle, -1);
+  EXPECT_FALSE(layer.haltRequested.load());
+  EXPECT_EQ(layer.runStatus.load(), 0);
+  EXPECT_TRUE(layer.recordFailures.empty());
+  EXPECT_TRUE(layer.summarisedEdits.empty());
+  EXPECT_EQ(layer.currentRecord, 0);
+  EXPECT_EQ(layer.detailLimitRecord, 0);
+  EXPECT_EQ(layer.failedEditId, 0);
+  EXPECT_EQ(layer.currentEditTag, "");
+  EXPECT_EQ(layer.detailedErrorLimit, 0);
+  EXPECT_TRUE(layer.detailedErrorsEnabled);
+  EXPECT_TRUE(layer.errorMessages.empty());
+  EXPECT_EQ(layer.totalErrorMessages, 0);
+  EXPECT_EQ(layer.totalWarningMessages, 0);
+}
+
+TEST(EditsLayerTest, ConstructionIsAResetWithoutEngine) {
+  EditsLayer layer;
+  expectResetState(layer);
+  EXPECT_EQ(layer.engine, nullptr);
+  EXPECT_EQ(layer.errorDb, nullptr);
+}
+
+TEST(EditsLayerTest, ResetRestoresEveryRunFieldButKeepsTheEngine) {
+  EditsLayer layer;
+  ASSERT_EQ(layer.initialise(), 0);
+  ASSERT_NE(layer.engine, nullptr);
+  EXPECT_TRUE(layer.errorMessages.empty());
+  quillark::EditEngine* engine = layer.engine.get();
+  layer.haltRequested = true;
+  layer.runStatus = 3;
+  layer.recordFailures["E1"].insert("message");
+  layer.summarisedEdits.insert("E1");
+  layer.currentRecord = 7;
+  layer.detailLimitRecord = 5;
+  layer.failedEditId = 9;
+  layer.currentEditTag = "E1";
+  layer.detailedErrorLimit = 4;
+  layer.detailedErrorsEnabled = false;
+  layer.errorMessages.push_back("old");
+  layer.totalErrorMessages = 2;
+  layer.totalWarningMessages = 3;
+  layer.reset();
+  expectResetState(layer);
+  EXPECT_EQ(layer.engine.get(), engine);
+}
+
+class LayerRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(probe.loaded());
+    std::string error;
+    ASSERT_TRUE(orven_samples::buildMetafile(
+        orven_samples::personnelMetafileSql(), metafile, &error))
+        << error;
+    ASSERT_EQ(layer.initialise(), 0);
+    request.configuration = "config";
+    request.metafilePath = metafile.c_str();
+    request.metafileName = "personnel";
+    request.layoutTag = "PERSONNEL";
+    probe.resetFaults();
+  }
+  void TearDown() override { probe.resetFaults(); }
+
+  std::string log() const {
+    return testing_support::readFile(quillark::runLogPath());
+  }
+
+  OrvenLibrary probe;
+  TempDir dir;
+  std::string metafile = dir.file("personnel.meta");
+  EditsLayer layer;
+  RunRequest request;
+};
+
+TEST_F(LayerRunTest, SetUpFailuresEndTheRun) {
+  const std::string missing = dir.file("missing.dat");
+  const std::string badMeta = dir.file("missing.meta");
+  const struct {
+    const char* metafile;
+    const char* dataFile;
+    const char* message;
+    const char* log;
+    int exits;  // Edit_Exit calls: the run's handle is closed again
+  } cases[] = {
+      {badMeta.c_str(), "x", "Could not initialize metafile.",
+       "Could not initialize metafile.\r\n", 0},
+      {metafile.c_str(), nullptr, "Data file name is NULL.",
+       "Metafile initialized.\r\nData file name is NULL.", 1},
+      {metafile.c_str(), missing.c_str(), "Could not open data file.",
+       "Metafile initialized.\r\nCould not open data file.", 1},
+  };
+  for (const auto& c : cases) {
+    probe.resetFaults();
+    request.metafilePath = c.metafile;
+    request.dataFileName = c.dataFile;
+    layer.haltRequested = true;  // forgotten by the run's reset
+    EXPECT_EQ(layer.run(request), -1) << c.message;
+    EXPECT_EQ(layer.runStatus.load(), 4) << c.message;
+    EXPECT_EQ(layer.errorMessages, std::vector<std::string>{c.message});
+    EXPECT_FALSE(layer.haltRequested.load());
+    EXPECT_EQ(log(), c.log);
+    EXPECT_EQ(probe.callCount("Edit_Exit"), c.exits) << c.message;
+    EXPECT_EQ(layer.engineHandle, -1);
+  }
+}
+
+TEST_F(LayerRunTest, TeardownClosesAHandleAnInterruptedRunLeftOpen) {
+  auto owned = std::make_unique<EditsLayer>();
+  ASSERT_EQ(owned->initialise(), 0);
+  char error[1000];
+  int version = 0;
+  ASSERT_EQ(owned->engine->functions.Edit_Initialize(
+                &owned->engineHandle, metafile.c_str(), error, sizeof error,
+                &version),
+            0);
+  int handle = owned->engineHandle;
+  probe.resetFaults();
+  owned.reset();
+  EXPECT_EQ(probe.callCount("Edit_Exit"), 1);
+  EXPECT_NE(probe.Edit_Exit(handle), 0);
+}
+
+}  // namespace
