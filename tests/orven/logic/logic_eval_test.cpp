@@ -119,6 +119,10 @@ TEST(LogicEval, Arithmetic) {
       {"2 * -3 = -6", {}, true},
       {"'4' * '2' = 8", {}, true},
       {"LEN(A) + 1 = 4", {{"A", "abc  "}}, true},
+      // Numbers are binary doubles on every build.
+      {"A + B = 0.3", {{"A", "0.1"}, {"B", "0.2"}}, false},
+      {"A + B > 0.3", {{"A", "0.1"}, {"B", "0.2"}}, true},
+      {"A * 3 = 0.30000000000000004", {{"A", "0.1"}}, true},
   });
 }
 

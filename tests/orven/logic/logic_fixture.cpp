@@ -26,6 +26,11 @@ Record::Record(const std::vector<FieldValue>& values) : texts_(kFields.size()) {
     const int i = resolveField(v.first);
     if (i >= 0) texts_[static_cast<std::size_t>(i)] = v.second;
   }
+  bind();
+}
+
+void Record::bind() {
+  views_.clear();
   for (const std::string& t : texts_) views_.emplace_back(t);
 }
 

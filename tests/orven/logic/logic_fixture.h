@@ -27,9 +27,15 @@ class Record {
   explicit Record(const std::vector<FieldValue>& values);
   Record(std::initializer_list<FieldValue> values)
       : Record(std::vector<FieldValue>(values)) {}
+  // The views point into this object's own texts, so a copy makes its own.
+  Record(const Record& other) : texts_(other.texts_) { bind(); }
+  Record& operator=(const Record&) = delete;
+
   const std::string_view* data() const { return views_.data(); }
 
  private:
+  void bind();
+
   std::vector<std::string> texts_;
   std::vector<std::string_view> views_;
 };
