@@ -13,8 +13,11 @@
 #ifndef QUILLARK_ENGINE_EDIT_ENGINE_H_
 #define QUILLARK_ENGINE_EDIT_ENGINE_H_
 
+#include <map>
 #include <string>
+#include <vector>
 
+#include "engine/catalogue_records.h"
 #include "engine/engine_functions.h"
 #include "platform/platform.h"
 
@@ -37,6 +40,31 @@ class EditEngine {
   // the handle is kept so that a later call tries again.  metafilePath is
   // emptied in every case.
   int closeMetafile();
+
+  // Catalogue queries, each on the metafile `handle` given (a run passes its
+  // own).  Each empties its output first and returns 0 when every row or
+  // field was read, -1 when at least one was not (that row or field is then
+  // missing from the output; the rest is still read).  They record no
+  // message: the caller words the failure.
+
+  // All edit sets of the metafile, in the cursor's row order.
+  int getEditSets(int handle, std::vector<EditSet>* editSets);
+  // The layout's name and its agency's code.  Outputs are left unchanged
+  // when the layout is unknown (result 0) or a column cannot be read.
+  int getLayoutInfo(int handle, const std::string& layoutTag,
+                    std::string* layoutName, std::string* layoutAgency);
+  // One LayoutField per field number the engine describes, in the order of
+  // the numbers.
+  int getFieldInfo(int handle, const std::string& layoutTag,
+                   const std::vector<int>& fieldNumbers,
+                   std::vector<LayoutField>* fields);
+  // The edits of the edit sets, each name once, sorted by name without
+  // regard to letter case.
+  int getLayoutEdits(int handle, const std::vector<std::string>& editSetTags,
+                     std::vector<Edit>* edits);
+  // The fields of a layout by name (the first of a repeated name wins).
+  int getLayoutFields(int handle, const std::string& layoutTag,
+                      std::map<std::string, LayoutField>* fields);
 
   int metafileHandle() const { return metafileHandle_; }
   const std::string& metafilePath() const { return metafilePath_; }
