@@ -6,9 +6,13 @@
 
 extern "C" int ORVEN_CALL Edit_GetEngineErrorsCount(int, int* count) {
   ORVEN_ENTER("Edit_GetEngineErrorsCount");
-  if (count == nullptr) return -1;
-  *count = orven::pendingErrorCount();
-  return 0;
+  try {
+    if (count == nullptr) return -1;
+    *count = orven::pendingErrorCount();
+    return 0;
+  } catch (...) {
+    return -1;
+  }
 }
 
 extern "C" int ORVEN_CALL Edit_GetEngineErrorByIndex(int, int index,
