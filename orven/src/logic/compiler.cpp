@@ -1,7 +1,6 @@
 #include "logic/compiler.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "logic/functions.h"
 #include "logic/lexer.h"
@@ -27,15 +26,21 @@ bool isComparison(Tok k) {
          k == Tok::Gt || k == Tok::Ge;
 }
 
-Cmp comparisonOf(Tok k) {
+std::uint8_t outcomesOf(Tok k) {
   switch (k) {
-    case Tok::Ne: return Cmp::Ne;
-    case Tok::Lt: return Cmp::Lt;
-    case Tok::Le: return Cmp::Le;
-    case Tok::Gt: return Cmp::Gt;
-    case Tok::Ge: return Cmp::Ge;
-    default: return Cmp::Eq;
+    case Tok::Ne: return kLess | kGreater;
+    case Tok::Lt: return kLess;
+    case Tok::Le: return kLess | kEqual;
+    case Tok::Gt: return kGreater;
+    case Tok::Ge: return kGreater | kEqual;
+    default: return kEqual;
   }
+}
+
+// The mask that holds for "y op x" when mask holds for "x op y".
+std::uint8_t mirrored(std::uint8_t mask) {
+  return static_cast<std::uint8_t>((mask & kEqual) | ((mask & kLess) ? kGreater : 0) |
+                                   ((mask & kGreater) ? kLess : 0));
 }
 
 // One pass of recursive descent that type-checks and emits code.  Every
@@ -76,7 +81,9 @@ class Parser {
   void advance() { tok_ = nextToken(src_, tok_.end); if (tok_.kind == Tok::Error) fail(tok_.pos, tok_.text); }
   bool fail(std::size_t pos, const std::string& why);
   std::size_t emit(Op op, int stackDelta, std::uint8_t aux = 0,
-                   std::int32_t a = 0, std::int32_t b = 0);
+                   std::int32_t a = 0, std::int32_t b = 0, std::int32_t c = 0);
+  void emitComparison(std::uint8_t mask, const Operand& left, std::size_t leftAt,
+                      const Operand& right, std::size_t rightAt);
   std::uint32_t addText(std::string_view t);
 
   std::string_view src_;
@@ -98,8 +105,8 @@ bool Parser::fail(std::size_t pos, const std::string& why) {
 }
 
 std::size_t Parser::emit(Op op, int stackDelta, std::uint8_t aux,
-                         std::int32_t a, std::int32_t b) {
-  program_->code.push_back(Insn{op, aux, a, b});
+                         std::int32_t a, std::int32_t b, std::int32_t c) {
+  program_->code.push_back(Insn{op, aux, a, b, c});
   stack_ += stackDelta;
   program_->maxStack = std::max(program_->maxStack, stack_);
   return program_->code.size() - 1;
@@ -196,6 +203,7 @@ bool Parser::parseNot(Operand* out) {
 
 bool Parser::parseComparison(Operand* out) {
   Operand left;
+  const std::size_t leftAt = program_->code.size();
   if (!parseAdditive(&left)) return false;
   *out = left;
   if (isComparison(tok_.kind)) {
@@ -204,9 +212,9 @@ bool Parser::parseComparison(Operand* out) {
     if (!needValue(left, opText.c_str())) return false;
     advance();
     Operand right;
+    const std::size_t rightAt = program_->code.size();
     if (!parseAdditive(&right) || !needValue(right, opText.c_str())) return false;
-    const int texts = (left.type == Type::Text ? 1 : 0) | (right.type == Type::Text ? 2 : 0);
-    emit(Op::Compare, -1, static_cast<std::uint8_t>(comparisonOf(op.kind)), texts);
+    emitComparison(outcomesOf(op.kind), left, leftAt, right, rightAt);
   } else if (tok_.kind == Tok::In ||
              (tok_.kind == Tok::Not && nextToken(src_, tok_.end).kind == Tok::In)) {
     const bool negated = tok_.kind == Tok::Not;
@@ -214,6 +222,13 @@ bool Parser::parseComparison(Operand* out) {
     if (negated) advance();
     advance();
     if (!parseInList(left, negated)) return false;
+    // A field tested against a list is one instruction.
+    std::vector<Insn>& code = program_->code;
+    if (code.size() == leftAt + 2 && code[leftAt].op == Op::PushField) {
+      const Insn in = code.back();
+      code.pop_back();
+      code.back() = Insn{Op::InField, in.aux, code.back().a, in.a, 0};
+    }
   } else {
     return true;
   }
@@ -221,6 +236,37 @@ bool Parser::parseComparison(Operand* out) {
   if (isComparison(tok_.kind) || tok_.kind == Tok::In)
     return fail(tok_.pos, "comparisons cannot be chained; join them with AND or OR");
   return true;
+}
+
+void Parser::emitComparison(std::uint8_t mask, const Operand& left, std::size_t leftAt,
+                            const Operand& right, std::size_t rightAt) {
+  std::vector<Insn>& code = program_->code;
+  // Field against literal, either way round, becomes one instruction.
+  if (rightAt == leftAt + 1 && code.size() == rightAt + 1) {
+    Insn x = code[leftAt], y = code[rightAt];
+    std::uint8_t m = mask;
+    if (y.op == Op::PushField && x.op != Op::PushField) {
+      std::swap(x, y);
+      m = mirrored(mask);
+    }
+    if (x.op == Op::PushField && (y.op == Op::PushText || y.op == Op::PushNumber)) {
+      code.pop_back();
+      code.back() = y.op == Op::PushText
+                        ? Insn{Op::CompareFieldText, m, x.a, y.a, y.b}
+                        : Insn{Op::CompareFieldNumber, m, x.a, y.a, 0};
+      stack_ -= 1;
+      return;
+    }
+  }
+  if (left.type == Type::Text && right.type == Type::Text) {
+    emit(Op::CompareText, -1, mask);
+    return;
+  }
+  // A text against a number is read as by VAL; when it is no number the
+  // comparison sees no value and is false.
+  if (left.type == Type::Text) emit(Op::ToNumber, 0, 0, 1);
+  if (right.type == Type::Text) emit(Op::ToNumber, 0, 0, 0);
+  emit(Op::CompareNumber, -1, mask);
 }
 
 bool Parser::parseInList(const Operand& left, bool negated) {

@@ -32,7 +32,7 @@ EditLogic::Status EditLogic::compile(std::string_view logic,
     indexes.push_back(index);
   }
   for (logic::Insn& in : program.code)
-    if (in.op == logic::Op::PushField) in.a = indexes[static_cast<std::size_t>(in.a)];
+    if (logic::readsField(in.op)) in.a = indexes[static_cast<std::size_t>(in.a)];
   std::vector<int> used;
   for (int index : indexes)
     if (std::find(used.begin(), used.end(), index) == used.end()) used.push_back(index);

@@ -42,18 +42,6 @@ void toNumber(Value* v) {
   setNumber(v, n, ok);
 }
 
-bool test(Cmp cmp, int c) {
-  switch (cmp) {
-    case Cmp::Eq: return c == 0;
-    case Cmp::Ne: return c != 0;
-    case Cmp::Lt: return c < 0;
-    case Cmp::Le: return c <= 0;
-    case Cmp::Gt: return c > 0;
-    case Cmp::Ge: return c >= 0;
-  }
-  return false;
-}
-
 // Orders x and y by the language's rules: two texts as texts, otherwise as
 // numbers with a text read as by VAL.  False when they cannot be ordered (a
 // text that is no number, or no value).
@@ -142,8 +130,9 @@ bool run(const Program& program, const std::string_view* fields,
   const Insn* code = program.code.data();
   const char* pool = program.pool.data();
   const bool fold = options.caseInsensitiveText;
-  Value stack[kStackCapacity];
-  Value* top = stack - 1;  // the slot on top; stack - 1 when empty
+  // stack[0] is never used, so "top" can start on it and every push is ++top.
+  Value stack[kStackCapacity + 1];
+  Value* top = stack;
   for (std::size_t pc = 0; pc < size; ++pc) {
     const Insn& in = code[pc];
     switch (in.op) {
@@ -186,16 +175,41 @@ bool run(const Program& program, const std::string_view* fields,
         if (!top->ok || !top[1].ok || top[1].number == 0.0) setNumber(top, 0.0, false);
         else setNumber(top, top->number / top[1].number, true);
         break;
-      case Op::Compare: {
+      case Op::CompareText:
         --top;
-        int c = 0;
-        const bool ordered = order(top[0], in.a & 1, top[1], in.a & 2, fold, &c);
-        top->ok = ordered && test(static_cast<Cmp>(in.aux), c);
+        top->ok = holds(in.aux, compareText(textOf(top[0]), fold || top[0].upper,
+                                            textOf(top[1]), fold || top[1].upper));
+        break;
+      case Op::CompareNumber:
+        --top;
+        top->ok = top[0].ok && top[1].ok &&
+                  holds(in.aux, top[0].number < top[1].number
+                                    ? -1
+                                    : (top[0].number > top[1].number ? 1 : 0));
+        break;
+      case Op::CompareFieldText:
+        ++top;
+        top->ok = holds(in.aux, compareText(fields[in.a], fold,
+                                            std::string_view(pool + in.b, static_cast<std::size_t>(in.c)),
+                                            fold));
+        break;
+      case Op::CompareFieldNumber: {
+        ++top;
+        double n;
+        const double k = program.numbers[in.b];
+        top->ok = parseNumber(fields[in.a], &n) && holds(in.aux, n < k ? -1 : (n > k ? 1 : 0));
         break;
       }
       case Op::InList:
         top->ok = inList(program.lists[in.a], pool, *top, in.aux & 1, in.aux & 2, fold);
         break;
+      case Op::InField: {
+        ++top;
+        setText(top, fields[in.a]);
+        top->upper = false;
+        top->ok = inList(program.lists[in.b], pool, *top, true, in.aux & 2, fold);
+        break;
+      }
       case Op::Between: {
         top -= 2;
         int low = 0, high = 0;

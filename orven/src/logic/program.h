@@ -17,8 +17,17 @@ namespace logic {
 // The static type of a value.
 enum class Type : std::uint8_t { Text, Number, Bool };
 
-// Comparison operators, as carried in Insn::aux of Compare.
-enum class Cmp : std::uint8_t { Eq, Ne, Lt, Le, Gt, Ge };
+// Comparisons are carried as the set of orderings that make them true, so
+// the evaluator needs no switch: "<=" is kLess | kEqual, "<>" kLess | kGreater.
+constexpr std::uint8_t kLess = 1;
+constexpr std::uint8_t kEqual = 2;
+constexpr std::uint8_t kGreater = 4;
+
+// True when comparison outcome order (<0, 0, >0) is in mask.
+inline bool holds(std::uint8_t mask, int order) {
+  const int bit = order < 0 ? kLess : (order == 0 ? kEqual : kGreater);
+  return (mask & bit) != 0;
+}
 
 enum class Op : std::uint8_t {
   PushField,    // a: field index -> text
@@ -27,9 +36,15 @@ enum class Op : std::uint8_t {
   ToNumber,     // text at depth a (0 = top) -> number, as by VAL
   Negate,       // number -> number
   Add, Subtract, Multiply, Divide,  // number, number -> number
-  Compare,      // x, y -> bool; aux: Cmp; a: bit 0 x is text, bit 1 y is text
+  CompareText,    // text, text -> bool; aux: outcome mask
+  CompareNumber,  // number, number -> bool; aux: outcome mask
+  // The commonest edits compare a field with a literal; these do it in one
+  // step.  a: field index; aux: outcome mask (field on the left).
+  CompareFieldText,    // b: pool offset, c: length -> bool
+  CompareFieldNumber,  // b: index into numbers -> bool (field read as by VAL)
   InList,       // x -> bool; a: index into lists; aux: bit 0 x is text,
                 //   bit 1 NOT IN
+  InField,      // -> bool; a: field index, b: index into lists; aux as InList
   Between,      // x, low, high -> bool; a: bit i set when operand i is text
   Not,          // bool -> bool
   JumpIfFalse,  // bool: when false jump to a keeping it, else drop it
@@ -38,11 +53,18 @@ enum class Op : std::uint8_t {
   Substr,       // text, number, number -> text
 };
 
+// True when op's operand a is a field index.
+inline bool readsField(Op op) {
+  return op == Op::PushField || op == Op::CompareFieldText ||
+         op == Op::CompareFieldNumber || op == Op::InField;
+}
+
 struct Insn {
   Op op;
   std::uint8_t aux;
   std::int32_t a;
   std::int32_t b;
+  std::int32_t c;
 };
 
 // A stretch of the program's text pool.

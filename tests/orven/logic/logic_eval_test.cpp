@@ -59,6 +59,11 @@ TEST(LogicEval, TextComparisonIgnoresTrailingBlanksOnly) {
       {"A >= 'AB'", {{"A", "AB"}}, true},
       {"A > 'AB'", {{"A", "AB"}}, false},
       {"A <= 'AB'", {{"A", "AA"}}, true},
+      // A literal on the left turns the comparison round.
+      {"'B' > A", {{"A", "A"}}, true},
+      {"'B' > A", {{"A", "C"}}, false},
+      {"'AB' <= A", {{"A", "AB "}}, true},
+      {"'AB' < A", {{"A", "AB "}}, false},
       // Byte order: capitals sort before small letters, high bytes last.
       {"A < 'b'", {{"A", "B"}}, true},
       {"A = 'abc'", {{"A", "ABC"}}, false},
@@ -74,6 +79,8 @@ TEST(LogicEval, CaseInsensitiveOption) {
   ci.caseInsensitiveText = true;
   checkRows({
       {"A = 'abc'", {{"A", "ABC "}}, true},
+      {"'abc' = A", {{"A", "ABC "}}, true},
+      {"A = B", {{"A", "xY"}, {"B", "Xy"}}, true},
       {"A <> 'abc'", {{"A", "aBc"}}, false},
       {"A < 'b'", {{"A", "C"}}, false},
       {"A < 'C'", {{"A", "b"}}, true},
@@ -90,6 +97,13 @@ TEST(LogicEval, TextAgainstNumber) {
       {"A = 12", {{"A", " 12 "}}, true},
       {"A = 12", {{"A", "12.0"}}, true},
       {"12 = A", {{"A", "+12"}}, true},
+      {"5 < A", {{"A", "7"}}, true},
+      {"5 < A", {{"A", "3"}}, false},
+      {"5 >= A", {{"A", "5"}}, true},
+      {"5 <> A", {{"A", "X"}}, false},
+      {"'12' = 12", {}, true},
+      {"A = B", {{"A", "12"}, {"B", "012"}}, false},
+      {"A = VAL(B)", {{"A", "12"}, {"B", "012"}}, true},
       {"A < 12", {{"A", "9"}}, true},
       {"A >= -1.5", {{"A", "-1.5"}}, true},
       // A text that is no number fails every comparison, <> included.
