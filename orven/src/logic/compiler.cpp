@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
+#include "logic/folded_list.h"
 #include "logic/functions.h"
 #include "logic/lexer.h"
-#include "logic/number_text.h"
-#include "logic/text_ops.h"
 
 namespace orven {
 namespace logic {
@@ -78,7 +77,11 @@ class Parser {
   bool needValue(const Operand& x, const char* op);
   bool enter(std::size_t pos);
   void leave() { --depth_; }
-  void advance() { tok_ = nextToken(src_, tok_.end); if (tok_.kind == Tok::Error) fail(tok_.pos, tok_.text); }
+  // Moves to the next token; a lexical error is recorded at once.
+  void advance() {
+    tok_ = nextToken(src_, tok_.end);
+    if (tok_.kind == Tok::Error) fail(tok_.pos, tok_.text);
+  }
   bool fail(std::size_t pos, const std::string& why);
   std::size_t emit(Op op, int stackDelta, std::uint8_t aux = 0,
                    std::int32_t a = 0, std::int32_t b = 0, std::int32_t c = 0);
@@ -272,21 +275,15 @@ void Parser::emitComparison(std::uint8_t mask, const Operand& left, std::size_t 
 bool Parser::parseInList(const Operand& left, bool negated) {
   if (tok_.kind != Tok::LParen) return fail(tok_.pos, "expected '(' after IN");
   advance();
-  FoldedList list;
-  std::vector<std::string> texts;
+  std::vector<ListItem> items;
   for (;;) {
     if (tok_.kind == Tok::Text) {
-      const std::string_view t = trimRight(tok_.text);
-      texts.emplace_back(t);
-      double n;
-      if (parseNumber(t, &n)) list.textNumbers.push_back(n);
-      else list.hasNonNumericText = true;
+      items.push_back(ListItem{true, tok_.text, 0});
     } else if (tok_.kind == Tok::Number ||
                (tok_.kind == Tok::Minus && nextToken(src_, tok_.end).kind == Tok::Number)) {
       const bool minus = tok_.kind == Tok::Minus;
       if (minus) advance();
-      list.numbers.push_back(minus ? -tok_.number : tok_.number);
-      list.hasNumbers = true;
+      items.push_back(ListItem{false, std::string(), minus ? -tok_.number : tok_.number});
     } else {
       return fail(tok_.pos, "expected a text or number literal in the IN list, found " +
                                 describe(tok_, src_));
@@ -300,24 +297,7 @@ bool Parser::parseInList(const Operand& left, bool negated) {
     advance();
     break;
   }
-  auto sortUnique = [](std::vector<double>* v) {
-    std::sort(v->begin(), v->end());
-    v->erase(std::unique(v->begin(), v->end()), v->end());
-  };
-  sortUnique(&list.numbers);
-  sortUnique(&list.textNumbers);
-  auto byBytes = [](const std::string& a, const std::string& b) {
-    return compareText(a, false, b, false) < 0;
-  };
-  std::sort(texts.begin(), texts.end(), byBytes);
-  for (const std::string& t : texts)
-    list.texts.push_back(Span{addText(t), static_cast<std::uint32_t>(t.size())});
-  for (std::string& t : texts)
-    for (char& c : t) c = static_cast<char>(foldCase(static_cast<unsigned char>(c)));
-  std::sort(texts.begin(), texts.end(), byBytes);
-  for (const std::string& t : texts)
-    list.foldedTexts.push_back(Span{addText(t), static_cast<std::uint32_t>(t.size())});
-  program_->lists.push_back(std::move(list));
+  program_->lists.push_back(foldList(items, &program_->pool));
   const int flags = (left.type == Type::Text ? 1 : 0) | (negated ? 2 : 0);
   emit(Op::InList, 0, static_cast<std::uint8_t>(flags),
        static_cast<std::int32_t>(program_->lists.size() - 1));

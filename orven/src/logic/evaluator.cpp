@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "logic/date_text.h"
+#include "logic/folded_list.h"
 #include "logic/number_text.h"
 #include "logic/text_ops.h"
 
@@ -56,53 +57,6 @@ bool order(const Value& x, bool xText, const Value& y, bool yText, bool fold,
   if (yText ? !parseNumber(textOf(y), &b) : !y.ok) return false;
   *c = a < b ? -1 : (a > b ? 1 : 0);
   return true;
-}
-
-bool findNumber(const std::vector<double>& set, double n) {
-  std::size_t lo = 0, hi = set.size();
-  while (lo < hi) {
-    const std::size_t mid = lo + (hi - lo) / 2;
-    if (set[mid] < n) lo = mid + 1;
-    else hi = mid;
-  }
-  return lo < set.size() && set[lo] == n;
-}
-
-bool findText(const std::vector<Span>& set, const char* pool, std::string_view t,
-              bool fold) {
-  std::size_t lo = 0, hi = set.size();
-  while (lo < hi) {
-    const std::size_t mid = lo + (hi - lo) / 2;
-    const std::string_view item(pool + set[mid].offset, set[mid].length);
-    if (compareText(t, fold, item, false) > 0) lo = mid + 1;
-    else hi = mid;
-  }
-  return lo < set.size() &&
-         compareText(t, fold, std::string_view(pool + set[lo].offset, set[lo].length),
-                     false) == 0;
-}
-
-// IN and NOT IN.  NOT IN holds when x differs from every item, and "differs"
-// follows the comparison rules: a text that is no number, or no value,
-// differs from no number, so it is neither IN nor NOT IN such a list.
-bool inList(const FoldedList& list, const char* pool, const Value& x, bool xText,
-            bool negated, bool foldOption) {
-  if (xText) {
-    const bool fold = foldOption || x.upper;
-    const std::string_view t = textOf(x);
-    const bool textHit =
-        findText(foldOption ? list.foldedTexts : list.texts, pool, t, fold);
-    if (!list.hasNumbers) return textHit != negated;
-    double n;
-    const bool numeric = parseNumber(t, &n);
-    if (negated) return !textHit && numeric && !findNumber(list.numbers, n);
-    return textHit || (numeric && findNumber(list.numbers, n));
-  }
-  if (!x.ok) return false;
-  const bool hit = findNumber(list.numbers, x.number) ||
-                   findNumber(list.textNumbers, x.number);
-  if (negated) return !hit && !list.hasNonNumericText;
-  return hit;
 }
 
 // SUBSTR's cut of t: characters start .. start+length-1 (1-based) that lie
@@ -190,8 +144,7 @@ bool run(const Program& program, const std::string_view* fields,
       case Op::CompareFieldText:
         ++top;
         top->ok = holds(in.aux, compareText(fields[in.a], fold,
-                                            std::string_view(pool + in.b, static_cast<std::size_t>(in.c)),
-                                            fold));
+                                            std::string_view(pool + in.b, in.c), fold));
         break;
       case Op::CompareFieldNumber: {
         ++top;
@@ -201,15 +154,15 @@ bool run(const Program& program, const std::string_view* fields,
         break;
       }
       case Op::InList:
-        top->ok = inList(program.lists[in.a], pool, *top, in.aux & 1, in.aux & 2, fold);
+        top->ok = (in.aux & 1)
+                      ? textInList(program.lists[in.a], pool, textOf(*top), top->upper, fold,
+                                   in.aux & 2)
+                      : numberInList(program.lists[in.a], top->number, top->ok, in.aux & 2);
         break;
-      case Op::InField: {
+      case Op::InField:
         ++top;
-        setText(top, fields[in.a]);
-        top->upper = false;
-        top->ok = inList(program.lists[in.b], pool, *top, true, in.aux & 2, fold);
+        top->ok = textInList(program.lists[in.b], pool, fields[in.a], false, fold, in.aux & 2);
         break;
-      }
       case Op::Between: {
         top -= 2;
         int low = 0, high = 0;
