@@ -192,6 +192,8 @@ extern "C" int ORVEN_CALL Edit_RunEdits(int handle, const char* editSetTag,
     if (editSetTag == nullptr) return missingArgument("Edit_RunEdits", "an edit set tag");
     if (layoutTag == nullptr) return missingArgument("Edit_RunEdits", "a layout tag");
     if (record == nullptr) return missingArgument("Edit_RunEdits", "a record");
+    if (errorCount == nullptr)
+      return missingArgument("Edit_RunEdits", "somewhere to store the error count");
     EditRuntime& runtime = runtimeOf(session);
     LoadedSet* set = findLoadedSet(runtime, editSetTag, layoutTag);
     if (set == nullptr) return notLoaded(editSetTag, layoutTag);
@@ -214,17 +216,20 @@ extern "C" int ORVEN_CALL Edit_GetRunEditsSummary(
     if (session == nullptr) return -1;
     if (editSetTag == nullptr) return missingArgument("Edit_GetRunEditsSummary", "an edit set tag");
     if (layoutTag == nullptr) return missingArgument("Edit_GetRunEditsSummary", "a layout tag");
+    if (errors == nullptr || warnings == nullptr || skips == nullptr ||
+        errorMessages == nullptr || warningMessages == nullptr)
+      return missingArgument("Edit_GetRunEditsSummary", "somewhere to store each sum");
     EditRuntime& runtime = runtimeOf(session);
     const LoadedSet* set = findLoadedSet(runtime, editSetTag, layoutTag);
     if (set == nullptr) return notLoaded(editSetTag, layoutTag);
     SummaryTotals totals;
     const RunStatus status =
         reportSummary(&runtime, set, flag != 0, &totals, context, onSummary);
-    if (errors != nullptr) *errors = totals.errors;
-    if (warnings != nullptr) *warnings = totals.warnings;
-    if (skips != nullptr) *skips = totals.skips;
-    if (errorMessages != nullptr) *errorMessages = totals.errorMessages;
-    if (warningMessages != nullptr) *warningMessages = totals.warningMessages;
+    *errors = totals.errors;
+    *warnings = totals.warnings;
+    *skips = totals.skips;
+    *errorMessages = totals.errorMessages;
+    *warningMessages = totals.warningMessages;
     return status == RunStatus::Closed ? closedByCallback(handle) : 0;
   });
 }
@@ -304,6 +309,9 @@ extern "C" int ORVEN_CALL Edit_FieldDataByNumber(
     Session* session = findSession(handle);
     if (session == nullptr) return -1;
     if (layoutTag == nullptr) return missingArgument("Edit_FieldDataByNumber", "a layout tag");
+    if (key == nullptr || startPos == nullptr || length == nullptr)
+      return missingArgument("Edit_FieldDataByNumber",
+                             "somewhere to store the key, start and length");
     Layout layout;
     std::string error;
     if (!readLayout(session->db, layoutTag, &layout, &error)) return fail(error);
@@ -314,9 +322,9 @@ extern "C" int ORVEN_CALL Edit_FieldDataByNumber(
                   std::to_string(fieldNumber));
     std::string text;
     lastFieldValue(runtimeOf(session), *field, &text);
-    if (key != nullptr) *key = field->key;
-    if (startPos != nullptr) *startPos = field->start;
-    if (length != nullptr) *length = field->length;
+    *key = field->key;
+    *startPos = field->start;
+    *length = field->length;
     copyOut(field->name, name, nameSize);
     copyOut(field->displayName, displayName, displayNameSize);
     copyOut(field->dataType, dataType, dataTypeSize);
@@ -336,6 +344,8 @@ extern "C" int ORVEN_CALL Edit_CheckEditSetAgainstLayout(int handle, const char*
       return missingArgument("Edit_CheckEditSetAgainstLayout", "an edit set tag");
     if (layoutTag == nullptr)
       return missingArgument("Edit_CheckEditSetAgainstLayout", "a layout tag");
+    if (missingFieldCount == nullptr)
+      return missingArgument("Edit_CheckEditSetAgainstLayout", "somewhere to store the count");
     Layout layout;
     std::vector<EditSetMember> members;
     std::string error;
@@ -349,7 +359,7 @@ extern "C" int ORVEN_CALL Edit_CheckEditSetAgainstLayout(int handle, const char*
       compileEdit(layout, &edit);
       if (edit.status == EditLogic::Status::UnknownField) ++missing;
     }
-    if (missingFieldCount != nullptr) *missingFieldCount = missing;
+    *missingFieldCount = missing;
     return 0;
   });
 }

@@ -91,7 +91,7 @@ RunStatus runEdits(EditRuntime* runtime, LoadedSet* set, const char* record,
       }
     }
     if (runtime->closed) {
-      if (errorCount != nullptr) *errorCount = editsWithErrors + (errors > 0);
+      *errorCount = editsWithErrors + (errors > 0);
       return RunStatus::Closed;
     }
     edit.counters.errorMessages += errors;
@@ -102,7 +102,7 @@ RunStatus runEdits(EditRuntime* runtime, LoadedSet* set, const char* record,
     }
     if (warnings > 0) ++edit.counters.warns;
   }
-  if (errorCount != nullptr) *errorCount = editsWithErrors;
+  *errorCount = editsWithErrors;
   return RunStatus::Done;
 }
 

@@ -15,8 +15,8 @@ enum class RunStatus {
 
 // Runs the edits of `set` (a set of `runtime`) on `record` under `flags`,
 // reporting each message of a failing edit through onFailure (which may be
-// null) and counting into the edits' counters.  *errorCount (when not null)
-// receives the number of edits that reported an error message.  The record
+// null) and counting into the edits' counters.  *errorCount receives the
+// number of edits that reported an error message.  The record
 // becomes the runtime's last record.  Allocates nothing once the runtime's
 // record buffer has grown to the records' size.
 RunStatus runEdits(EditRuntime* runtime, LoadedSet* set, const char* record,

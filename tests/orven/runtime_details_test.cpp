@@ -78,7 +78,7 @@ TEST_F(Details, FailureCallbackReadsDetailsOfTheRecordBeingRun) {
   FailureLog log;
   log.handle = handle_;
   log.also = &detailsFromInside;
-  ASSERT_EQ(0, lib().Edit_RunEdits(handle_, "RUN", "L", "BADXX00007", 0, nullptr, &log,
+  ASSERT_EQ(0, lib().Edit_RunEdits(handle_, "RUN", "L", "BADXX00007", 0, &ignoredCount_, &log,
                                    &FailureLog::record));
   EXPECT_EQ((Strings{"S1 A=BAD", "S1 A=BAD", "S1 A=BAD", "S2 B=XX", "W1 D=          ",
                      "M1 A=BAD C=00007"}),
@@ -88,7 +88,7 @@ TEST_F(Details, FailureCallbackReadsDetailsOfTheRecordBeingRun) {
 TEST_F(Details, DetailsFollowTheSetLastRun) {
   ASSERT_EQ(0, lib().Edit_LoadEditSet(handle_, "RUN", "L2"));
   run(kBadRecord);
-  ASSERT_EQ(0, lib().Edit_RunEdits(handle_, "RUN", "L2", kCleanRecord, 0, nullptr,
+  ASSERT_EQ(0, lib().Edit_RunEdits(handle_, "RUN", "L2", kCleanRecord, 0, &ignoredCount_,
                                    nullptr, nullptr));
   EXPECT_EQ((Strings{"A=AAA"}), details("S1").values());
   // M1 names C, which L2 lacks: in the set last run it has no fields.
@@ -136,12 +136,17 @@ TEST_F(Details, FieldDataByNumber) {
     EXPECT_EQ(-1, fetch(r.layout, r.number));
     EXPECT_EQ(r.text, onlyError());
   }
+  EXPECT_EQ(-1, lib().Edit_FieldDataByNumber(handle_, "L", 4, &key, nullptr, &length, name,
+                                             sizeof name, display, sizeof display, type,
+                                             sizeof type, value, sizeof value));
+  EXPECT_EQ("Edit_FieldDataByNumber needs somewhere to store the key, start and length",
+            onlyError());
 
   // Small buffers get cut, terminated texts; none is written past its size.
   char small[4] = {'x', 'x', 'x', 'x'};
   char one[2] = {'x', 'x'};
-  ASSERT_EQ(0, lib().Edit_FieldDataByNumber(handle_, "L", 4, nullptr, nullptr, nullptr,
-                                            one, 1, small, 3, nullptr, 0, value, 5));
+  ASSERT_EQ(0, lib().Edit_FieldDataByNumber(handle_, "L", 4, &key, &start, &length, one, 1,
+                                            small, 3, nullptr, 0, value, 5));
   EXPECT_EQ('\0', one[0]);
   EXPECT_EQ('x', one[1]);
   EXPECT_EQ(std::string("De"), small);
@@ -168,9 +173,14 @@ TEST_F(Details, SummaryFlagZeroLeavesOutOnlyTheUneventful) {
   EXPECT_EQ((Strings{"SX", "UF", "SP"}), summary(0, "RUN", "L", &sums).tags());
   EXPECT_EQ((std::vector<int>{0, 0, 0, 0, 0}), sums);
 
-  // The outputs may be left out, and so may the callback.
-  EXPECT_EQ(0, lib().Edit_GetRunEditsSummary(handle_, "RUN", "L", 1, nullptr, nullptr,
-                                             nullptr, nullptr, nullptr, nullptr, nullptr));
+  // The callback may be left out; a place for each sum may not.
+  int a = -1, b = -1, c = -1, d = -1, e = -1;
+  EXPECT_EQ(0, lib().Edit_GetRunEditsSummary(handle_, "RUN", "L", 1, &a, &b, &c, &d, &e,
+                                             nullptr, nullptr));
+  EXPECT_EQ(0, a + b + c + d + e);
+  EXPECT_EQ(-1, lib().Edit_GetRunEditsSummary(handle_, "RUN", "L", 1, &a, &b, nullptr, &d,
+                                              &e, nullptr, nullptr));
+  EXPECT_EQ("Edit_GetRunEditsSummary needs somewhere to store each sum", onlyError());
 }
 
 TEST_F(Details, DebugTraceOfOneEdit) {

@@ -223,9 +223,13 @@ class RuntimeTest : public ::testing::Test {
   }
   SummaryLog summary(int flag, const char* set = "RUN", const char* layout = "L",
                      std::vector<int>* sums = nullptr) {
+    return summaryOf(handle_, flag, set, layout, sums);
+  }
+  SummaryLog summaryOf(int handle, int flag, const char* set, const char* layout,
+                       std::vector<int>* sums = nullptr) {
     SummaryLog log;
     std::vector<int> s(5, -1);
-    EXPECT_EQ(0, lib().Edit_GetRunEditsSummary(handle_, set, layout, flag, &s[0], &s[1],
+    EXPECT_EQ(0, lib().Edit_GetRunEditsSummary(handle, set, layout, flag, &s[0], &s[1],
                                                &s[2], &s[3], &s[4], &log,
                                                &SummaryLog::record))
         << onlyError();
@@ -234,6 +238,7 @@ class RuntimeTest : public ::testing::Test {
   }
 
   int handle_ = -1;
+  int ignoredCount_ = 0;  // where a test that does not look stores counts
   std::unique_ptr<TestFile> meta_;
   std::vector<int> extraHandles_;
 };

@@ -43,7 +43,8 @@ TEST_F(Load, UnknownSetOrLayoutIsRefusedByName) {
   for (const Case& c : cases) {
     EXPECT_EQ(-1, lib().Edit_LoadEditSet(handle_, c.set, c.layout)) << c.set << c.layout;
     EXPECT_EQ(c.text, onlyError());
-    EXPECT_EQ(-1, lib().Edit_CheckEditSetAgainstLayout(handle_, c.set, c.layout, nullptr));
+    int missing = -1;
+    EXPECT_EQ(-1, lib().Edit_CheckEditSetAgainstLayout(handle_, c.set, c.layout, &missing));
     EXPECT_EQ(c.text, onlyError());
   }
 }
@@ -66,8 +67,10 @@ TEST_F(Load, ReloadZeroesCountersAndUnloadForgetsTheSet) {
   EXPECT_EQ("Edit set RUN is not loaded for layout L", onlyError());
   EXPECT_TRUE(log.failures.empty());
   EXPECT_EQ(77, count);
-  EXPECT_EQ(-1, lib().Edit_GetRunEditsSummary(handle_, "RUN", "L", 1, nullptr, nullptr,
-                                              nullptr, nullptr, nullptr, nullptr, nullptr));
+  int sums[5];
+  EXPECT_EQ(-1, lib().Edit_GetRunEditsSummary(handle_, "RUN", "L", 1, &sums[0], &sums[1],
+                                              &sums[2], &sums[3], &sums[4], nullptr,
+                                              nullptr));
   EXPECT_EQ("Edit set RUN is not loaded for layout L", onlyError());
 
   // Unloading what is not loaded is not a failure.
@@ -94,12 +97,12 @@ TEST_F(Load, HandlesKeepTheirOwnSets) {
   const int other = open();
   ASSERT_EQ(0, lib().Edit_LoadEditSet(handle_, "RUN", "L"));
   FailureLog log;
-  EXPECT_EQ(-1, lib().Edit_RunEdits(other, "RUN", "L", kBadRecord, 0, nullptr, &log,
+  EXPECT_EQ(-1, lib().Edit_RunEdits(other, "RUN", "L", kBadRecord, 0, &ignoredCount_, &log,
                                     &FailureLog::record));
   EXPECT_EQ("Edit set RUN is not loaded for layout L", onlyError());
   ASSERT_EQ(0, lib().Edit_LoadEditSet(other, "RUN", "L"));
-  ASSERT_EQ(0, lib().Edit_RunEdits(other, "RUN", "L", kBadRecord, 0, nullptr, nullptr,
-                                   nullptr));
+  ASSERT_EQ(0, lib().Edit_RunEdits(other, "RUN", "L", kBadRecord, 0, &ignoredCount_,
+                                   nullptr, nullptr));
   EXPECT_EQ(0, summary(1).of("S1")[0]);
 }
 
@@ -114,6 +117,8 @@ TEST_F(Load, CheckCountsEditsNamingMissingFields) {
     ASSERT_EQ(0, lib().Edit_CheckEditSetAgainstLayout(handle_, c.set, c.layout, &missing));
     EXPECT_EQ(c.missing, missing) << c.set << " on " << c.layout;
   }
+  EXPECT_EQ(-1, lib().Edit_CheckEditSetAgainstLayout(handle_, "RUN", "L", nullptr));
+  EXPECT_EQ("Edit_CheckEditSetAgainstLayout needs somewhere to store the count", onlyError());
 }
 
 // Changes the file behind the engine's back, as an editor tool would.

@@ -20,9 +20,10 @@ class Run : public RuntimeTest {
   // Value of field `number` of layout L in the record last run.
   std::string lastValue(int number) {
     char value[64] = {0};
-    EXPECT_EQ(0, lib().Edit_FieldDataByNumber(handle_, "L", number, nullptr, nullptr,
-                                              nullptr, nullptr, 0, nullptr, 0, nullptr,
-                                              0, value, sizeof value))
+    int key, start, length;
+    EXPECT_EQ(0, lib().Edit_FieldDataByNumber(handle_, "L", number, &key, &start, &length,
+                                              nullptr, 0, nullptr, 0, nullptr, 0, value,
+                                              sizeof value))
         << onlyError();
     return value;
   }
@@ -253,9 +254,15 @@ TEST_F(Run, RefusalsReportNothingThroughTheCallback) {
     EXPECT_TRUE(log.failures.empty());
     EXPECT_EQ(55, count);
   }
-  // Without a callback or a count the run still counts.
-  ASSERT_EQ(0, lib().Edit_RunEdits(handle_, "RUN", "L", kBadRecord, 0, nullptr, nullptr,
+  EXPECT_EQ(-1, lib().Edit_RunEdits(handle_, "RUN", "L", kBadRecord, 0, nullptr, nullptr,
+                                    nullptr));
+  EXPECT_EQ("Edit_RunEdits needs somewhere to store the error count", onlyError());
+  EXPECT_EQ(0, summary(1).of("S1")[0]);
+  // Without a callback the run still counts.
+  int errorCount = -1;
+  ASSERT_EQ(0, lib().Edit_RunEdits(handle_, "RUN", "L", kBadRecord, 0, &errorCount, nullptr,
                                    nullptr));
+  EXPECT_EQ(3, errorCount);
   EXPECT_EQ(1, summary(1).of("S1")[0]);
 }
 
@@ -269,7 +276,7 @@ TEST_F(Run, CallbackCannotReloadTheSetItIsCalledFrom) {
   FailureLog log;
   log.handle = handle_;
   log.also = &loadFromInside;
-  ASSERT_EQ(0, lib().Edit_RunEdits(handle_, "RUN", "L", kBadRecord, 0, nullptr, &log,
+  ASSERT_EQ(0, lib().Edit_RunEdits(handle_, "RUN", "L", kBadRecord, 0, &ignoredCount_, &log,
                                    &FailureLog::record));
   ASSERT_EQ(6u, log.notes.size());
   EXPECT_EQ("-1 Edit_LoadEditSet cannot run on metafile handle " + std::to_string(handle_) +
@@ -294,7 +301,7 @@ TEST_F(Run, CallbackThatClosesTheHandleEndsTheRun) {
             onlyError());
   EXPECT_EQ(1u, log.failures.size());
   EXPECT_EQ(1, count);
-  EXPECT_EQ(-1, lib().Edit_RunEdits(handle_, "RUN", "L", kBadRecord, 0, nullptr, nullptr,
+  EXPECT_EQ(-1, lib().Edit_RunEdits(handle_, "RUN", "L", kBadRecord, 0, &count, nullptr,
                                     nullptr));
   EXPECT_EQ("Invalid metafile handle " + std::to_string(handle_), onlyError());
   handle_ = -1;

@@ -142,10 +142,7 @@ class Sample : public RuntimeTest {
   }
   void check(int handle, const std::vector<Expected>& expected) {
     for (const Expected& e : expected) {
-      SummaryLog log;
-      ASSERT_EQ(0, lib().Edit_GetRunEditsSummary(handle, e.set, "PERSONNEL", 1, nullptr,
-                                                 nullptr, nullptr, nullptr, nullptr, &log,
-                                                 &SummaryLog::record));
+      const SummaryLog log = summaryOf(handle, 1, e.set, "PERSONNEL");
       EXPECT_EQ(e.counters, log.of(e.tag)) << e.set << " " << e.tag;
     }
   }
@@ -221,10 +218,7 @@ TEST_F(Sample, HundredThousandRecordsGiveEveryKindOfOutcome) {
 
   // Blank extensions are common: PE11 is skipped often, and none of its
   // skipped records is counted as a failure.
-  SummaryLog audit;
-  ASSERT_EQ(0, lib().Edit_GetRunEditsSummary(flagged, "PERS_AUDIT", "PERSONNEL", 0, nullptr,
-                                             nullptr, nullptr, nullptr, nullptr, &audit,
-                                             &SummaryLog::record));
+  const SummaryLog audit = summaryOf(flagged, 0, "PERS_AUDIT", "PERSONNEL");
   const std::vector<int> pe11 = audit.of("PE11");
   ASSERT_FALSE(pe11.empty());
   EXPECT_GT(pe11[2], 20000);
