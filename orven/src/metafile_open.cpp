@@ -32,6 +32,9 @@ SqlConnection openMetafile(const std::string& path,
     reasons->push_back("Metafile " + path + " cannot be opened (" + error + ")");
     return db;
   }
+  // Another program may be writing the metafile: wait for its commit rather
+  // than fail a read at once.
+  sqlite3_busy_timeout(db.get(), 2000);
   // SQLite reads the file only now: a file that is not a database fails here.
   SqlStatement tables(db.get(),
                       "SELECT name FROM sqlite_master WHERE type = 'table'");
