@@ -109,7 +109,17 @@ bool Parser::fail(std::size_t pos, const std::string& why) {
 
 std::size_t Parser::emit(Op op, int stackDelta, std::uint8_t aux,
                          std::int32_t a, std::int32_t b, std::int32_t c) {
-  program_->code.push_back(Insn{op, aux, a, b, c});
+  std::vector<Insn>& code = program_->code;
+  // A text function applied straight to a field reads the field itself.  The
+  // PushField is always this operand: a jump never lands just after a
+  // PushField, since jumps end chains of conditions and a field is a text.
+  if (takesFieldOperand(op) && !(op == Op::ToNumber && a != 0) && !code.empty() &&
+      code.back().op == Op::PushField) {
+    code.back() = Insn{op, kFromField, 0, code.back().a, 0};
+    stack_ += stackDelta;
+    return code.size() - 1;
+  }
+  code.push_back(Insn{op, aux, a, b, c});
   stack_ += stackDelta;
   program_->maxStack = std::max(program_->maxStack, stack_);
   return program_->code.size() - 1;

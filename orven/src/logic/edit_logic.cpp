@@ -32,7 +32,8 @@ EditLogic::Status EditLogic::compile(std::string_view logic,
     indexes.push_back(index);
   }
   for (logic::Insn& in : program.code)
-    if (logic::readsField(in.op)) in.a = indexes[static_cast<std::size_t>(in.a)];
+    if (std::int32_t* field = logic::fieldOperand(in))
+      *field = indexes[static_cast<std::size_t>(*field)];
   std::vector<int> used;
   for (int index : indexes)
     if (std::find(used.begin(), used.end(), index) == used.end()) used.push_back(index);

@@ -59,6 +59,20 @@ bool order(const Value& x, bool xText, const Value& y, bool yText, bool fold,
   return true;
 }
 
+// Pushes field index as a text and returns its slot.
+Value* pushField(Value** top, const std::string_view* fields, std::int32_t index) {
+  Value* v = ++*top;
+  setText(v, fields[index]);
+  v->upper = false;
+  return v;
+}
+
+// The text operand of a one-argument function: its field when the
+// instruction carries one, else the top of the stack.
+Value* operand(Value** top, const std::string_view* fields, const Insn& in) {
+  return (in.aux & kFromField) ? pushField(top, fields, in.b) : *top;
+}
+
 // SUBSTR's cut of t: characters start .. start+length-1 (1-based) that lie
 // within t.  Bounds are clamped before they become integers, so any double
 // is safe.
@@ -91,9 +105,7 @@ bool run(const Program& program, const std::string_view* fields,
     const Insn& in = code[pc];
     switch (in.op) {
       case Op::PushField:
-        ++top;
-        setText(top, fields[in.a]);
-        top->upper = false;
+        pushField(&top, fields, in.a);
         break;
       case Op::PushText:
         ++top;
@@ -107,7 +119,8 @@ bool run(const Program& program, const std::string_view* fields,
         top->ok = true;
         break;
       case Op::ToNumber:
-        toNumber(top - in.a);
+        if (in.aux & kFromField) toNumber(pushField(&top, fields, in.b));
+        else toNumber(top - in.a);
         break;
       case Op::Negate:
         top->number = -top->number;
@@ -181,25 +194,34 @@ bool run(const Program& program, const std::string_view* fields,
         if (top->ok) pc = static_cast<std::size_t>(in.a) - 1;
         else --top;
         break;
-      case Op::Blank:
-        top->ok = isBlank(textOf(*top));
-        break;
-      case Op::Length:
-        setNumber(top, static_cast<double>(trimRight(textOf(*top)).size()), true);
-        break;
-      case Op::Trim:
-        setText(top, trimBoth(textOf(*top)));
-        break;
-      case Op::IsNumber: {
-        double n;
-        top->ok = parseNumber(textOf(*top), &n);
+      case Op::Blank: {
+        Value* v = operand(&top, fields, in);
+        v->ok = isBlank(textOf(*v));
         break;
       }
-      case Op::IsDate:
-        top->ok = isDate(textOf(*top), options.minimumYear, options.maximumYear);
+      case Op::Length: {
+        Value* v = operand(&top, fields, in);
+        setNumber(v, static_cast<double>(trimRight(textOf(*v)).size()), true);
         break;
+      }
+      case Op::Trim: {
+        Value* v = operand(&top, fields, in);
+        setText(v, trimBoth(textOf(*v)));
+        break;
+      }
+      case Op::IsNumber: {
+        Value* v = operand(&top, fields, in);
+        double n;
+        v->ok = parseNumber(textOf(*v), &n);
+        break;
+      }
+      case Op::IsDate: {
+        Value* v = operand(&top, fields, in);
+        v->ok = isDate(textOf(*v), options.minimumYear, options.maximumYear);
+        break;
+      }
       case Op::Upper:
-        top->upper = true;
+        operand(&top, fields, in)->upper = true;
         break;
       case Op::Substr:
         top -= 2;

@@ -10,6 +10,9 @@ namespace logic {
 
 namespace {
 
+// Lists up to this long are scanned rather than searched.
+constexpr std::size_t kLinearSearchMax = 16;
+
 void sortUnique(std::vector<double>* v) {
   std::sort(v->begin(), v->end());
   v->erase(std::unique(v->begin(), v->end()), v->end());
@@ -43,6 +46,25 @@ bool findNumber(const std::vector<double>& set, double n) {
 // Binary search; the items are stored without trailing blanks and sorted by
 // bytes, and folding only t keeps that order consistent.
 bool findText(const std::vector<Span>& set, const char* pool, std::string_view t, bool fold) {
+  t = trimRight(t);
+  if (set.size() <= kLinearSearchMax) {
+    // Most lists are a handful of codes: a scan that rejects on length or
+    // the first byte beats the unpredictable branches of a binary search.
+    for (const Span& s : set) {
+      if (s.length != t.size()) continue;
+      const char* item = pool + s.offset;
+      std::size_t i = 0;
+      if (fold) {
+        while (i < t.size() && foldCase(static_cast<unsigned char>(t[i])) ==
+                                   static_cast<unsigned char>(item[i]))
+          ++i;
+      } else {
+        while (i < t.size() && t[i] == item[i]) ++i;
+      }
+      if (i == t.size()) return true;
+    }
+    return false;
+  }
   std::size_t lo = 0, hi = set.size();
   while (lo < hi) {
     const std::size_t mid = lo + (hi - lo) / 2;

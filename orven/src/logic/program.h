@@ -53,11 +53,10 @@ enum class Op : std::uint8_t {
   Substr,       // text, number, number -> text
 };
 
-// True when op's operand a is a field index.
-inline bool readsField(Op op) {
-  return op == Op::PushField || op == Op::CompareFieldText ||
-         op == Op::CompareFieldNumber || op == Op::InField;
-}
+// In aux of Blank, Length, Trim, IsNumber, IsDate, Upper and ToNumber (depth
+// 0): the operand is field b, which the instruction reads itself instead of
+// taking it from the stack.  The compiler folds "PushField; op" into this.
+constexpr std::uint8_t kFromField = 1;
 
 struct Insn {
   Op op;
@@ -83,6 +82,25 @@ struct FoldedList {
   bool hasNumbers = false;
   bool hasNonNumericText = false;   // some text item is not a number
 };
+
+// True for the instructions that may carry kFromField.
+inline bool takesFieldOperand(Op op) {
+  return op == Op::Blank || op == Op::Length || op == Op::Trim || op == Op::IsNumber ||
+         op == Op::IsDate || op == Op::Upper || op == Op::ToNumber;
+}
+
+// The operand of in that holds a field index, or null when it reads none.
+inline std::int32_t* fieldOperand(Insn& in) {
+  switch (in.op) {
+    case Op::PushField:
+    case Op::CompareFieldText:
+    case Op::CompareFieldNumber:
+    case Op::InField:
+      return &in.a;
+    default:
+      return takesFieldOperand(in.op) && (in.aux & kFromField) ? &in.b : nullptr;
+  }
+}
 
 // Largest evaluation stack a program may need; the compiler rejects deeper
 // programs, so the evaluator can keep its stack in a fixed local array.

@@ -42,8 +42,9 @@ inline int compareText(std::string_view a, bool foldA, std::string_view b,
   a = trimRight(a);
   b = trimRight(b);
   const std::size_t n = a.size() < b.size() ? a.size() : b.size();
-  if (!foldA && !foldB) {
-    const int c = n ? std::memcmp(a.data(), b.data(), n) : 0;
+  if (!foldA && !foldB && n >= 16) {
+    // Long texts are rare in records; memcmp only pays off for them.
+    const int c = std::memcmp(a.data(), b.data(), n);
     if (c != 0) return c;
   } else {
     for (std::size_t i = 0; i < n; ++i) {

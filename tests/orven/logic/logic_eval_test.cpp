@@ -218,7 +218,7 @@ TEST(LogicEval, LongInListFindsEveryMember) {
   std::string numeric = "B IN (";
   for (int i = 0; i < 300; ++i) {
     const std::string code = std::to_string(i * 7 + 100);
-    logic += (i ? ", '" : "'") + code + "'";
+    logic += (i ? ", 'k" : "'k") + code + "'";
     numeric += (i ? ", " : "") + std::to_string(i * 3) + ".5";
   }
   logic += ")";
@@ -226,11 +226,16 @@ TEST(LogicEval, LongInListFindsEveryMember) {
   EditLogic text, number;
   ASSERT_EQ(text.compile(logic, logic_test::resolveField, nullptr), EditLogic::Status::Ok);
   ASSERT_EQ(number.compile(numeric, logic_test::resolveField, nullptr), EditLogic::Status::Ok);
+  EvalOptions ci;
+  ci.caseInsensitiveText = true;
   for (int v = 0; v < 2500; ++v) {
-    const std::string value = std::to_string(v);
+    const std::string value = "k" + std::to_string(v);
+    const std::string upper = "K" + std::to_string(v) + "  ";
     const bool member = v >= 100 && (v - 100) % 7 == 0 && v < 100 + 300 * 7;
     EXPECT_EQ(text.evaluate(Record({{"A", value}}).data(), {}), member) << value;
-    const std::string half = value + ".5";
+    EXPECT_FALSE(text.evaluate(Record({{"A", upper}}).data(), {})) << upper;
+    EXPECT_EQ(text.evaluate(Record({{"A", upper}}).data(), ci), member) << upper;
+    const std::string half = std::to_string(v) + ".5";
     const bool numberMember = v % 3 == 0 && v < 900;
     EXPECT_EQ(number.evaluate(Record({{"B", half}}).data(), {}), numberMember) << half;
   }
@@ -264,6 +269,8 @@ TEST(LogicEval, TextFunctions) {
       {"BLANK(A)", {{"A", "  x "}}, false},
       {"BLANK(A)", {{"A", "\t"}}, false},
       {"NOT BLANK(A)", {{"A", "0"}}, true},
+      {"BLANK(SUBSTR(A, 2, 2))", {{"A", "x  y"}}, true},
+      {"LEN(UPPER(A)) = 2", {{"A", "ab "}}, true},
       {"LEN(A) = 2", {{"A", "AB   "}}, true},
       {"LEN(A) = 4", {{"A", "  AB"}}, true},
       {"LEN(A) = 0", {{"A", "   "}}, true},
@@ -318,8 +325,11 @@ TEST(LogicEval, IsNumAndVal) {
       {"\t1", false},  {"12a", false},
   };
   for (const auto& c : cases) {
+    // Straight on a field and on a computed text (two evaluator paths).
     checkRows({{"ISNUM(A)", {{"A", c.text}}, c.number},
-               {"VAL(A) = VAL(A)", {{"A", c.text}}, c.number}});
+               {"ISNUM(SUBSTR(A, 1, 99))", {{"A", c.text}}, c.number},
+               {"VAL(A) = VAL(A)", {{"A", c.text}}, c.number},
+               {"VAL(UPPER(A)) = VAL(A)", {{"A", c.text}}, c.number}});
   }
   checkRows({
       {"VAL(A) = 12.5", {{"A", " 12.50"}}, true},
@@ -345,7 +355,9 @@ TEST(LogicEval, IsDate) {
       {"00000101", false}, {"00010101", true},  {"99991231", true},
       {"", false},         {"2024 101", false}, {"+2024010", false},
   };
-  for (const auto& c : cases) checkRows({{"ISDATE(A)", {{"A", c.text}}, c.date}});
+  for (const auto& c : cases)
+    checkRows({{"ISDATE(A)", {{"A", c.text}}, c.date},
+               {"ISDATE(SUBSTR(A, 1, 99))", {{"A", c.text}}, c.date}});
 
   EvalOptions range;
   range.minimumYear = 1900;
