@@ -77,7 +77,7 @@ Value* operand(Value** top, const std::string_view* fields, const Insn& in) {
 // within t.  Bounds are clamped before they become integers, so any double
 // is safe.
 std::string_view substring(std::string_view t, const Value& start, const Value& length) {
-  if (!start.ok || !length.ok) return t.substr(0, 0);
+  if (!start.ok || !length.ok) return std::string_view(t.data(), 0);
   const double limit = 1e12;
   auto clamp = [limit](double d) { return d < -limit ? -limit : (d > limit ? limit : d); };
   const std::int64_t s = static_cast<std::int64_t>(clamp(start.number));
@@ -85,8 +85,8 @@ std::string_view substring(std::string_view t, const Value& start, const Value& 
   const std::int64_t from = s < 1 ? 1 : s;
   std::int64_t to = s + n - 1;
   if (to > static_cast<std::int64_t>(t.size())) to = static_cast<std::int64_t>(t.size());
-  if (to < from) return t.substr(0, 0);
-  return t.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to - from + 1));
+  if (to < from) return std::string_view(t.data(), 0);
+  return std::string_view(t.data() + (from - 1), static_cast<std::size_t>(to - from + 1));
 }
 
 }  // namespace
