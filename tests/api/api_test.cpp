@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "metafile_builder.h"
-#include "personnel_data.h"
 #include "platform/platform.h"
 #include "support/orven_library.h"
+#include "support/sample_metafile.h"
 #include "support/quillark_library.h"
 #include "support/temp_dir.h"
 
@@ -27,10 +26,7 @@ class ApiTest : public ::testing::Test {
     ASSERT_TRUE(lib.loaded());
     ASSERT_TRUE(lib.missing().empty());
     ASSERT_TRUE(engine->loaded());
-    std::string error;
-    ASSERT_TRUE(orven_samples::buildMetafile(
-        orven_samples::personnelMetafileSql(), metafile, &error))
-        << error;
+    ASSERT_EQ(testing_support::buildSampleMetafile(metafile), "");
     engine->resetFaults();
   }
   void TearDown() override {

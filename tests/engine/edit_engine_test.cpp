@@ -6,9 +6,8 @@
 #include <string>
 
 #include "engine/edit_engine.h"
-#include "metafile_builder.h"
-#include "personnel_data.h"
 #include "support/orven_library.h"
+#include "support/sample_metafile.h"
 #include "support/temp_dir.h"
 
 using quillark::EditEngine;
@@ -21,10 +20,7 @@ class EditEngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(probe.loaded());
-    std::string error;
-    ASSERT_TRUE(orven_samples::buildMetafile(
-        orven_samples::personnelMetafileSql(), metafile, &error))
-        << error;
+    ASSERT_EQ(testing_support::buildSampleMetafile(metafile), "");
     probe.resetFaults();
   }
   void TearDown() override { probe.resetFaults(); }

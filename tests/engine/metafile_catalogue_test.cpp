@@ -11,6 +11,7 @@
 #include "metafile_builder.h"
 #include "personnel_data.h"
 #include "support/orven_library.h"
+#include "support/sample_metafile.h"
 #include "support/temp_dir.h"
 
 using quillark::Edit;
@@ -45,10 +46,8 @@ class CatalogueTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(probe.loaded());
+    ASSERT_EQ(testing_support::buildSampleMetafile(sample), "");
     std::string error;
-    ASSERT_TRUE(orven_samples::buildMetafile(
-        orven_samples::personnelMetafileSql(), sample, &error))
-        << error;
     ASSERT_TRUE(orven_samples::buildMetafile(
         orven_samples::metafileSchemaSql() + kFixtureRows, fixture, &error))
         << error;

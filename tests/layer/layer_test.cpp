@@ -8,9 +8,8 @@
 
 #include "layer/quillarklayer.h"
 #include "layer/run_log.h"
-#include "metafile_builder.h"
-#include "personnel_data.h"
 #include "support/orven_library.h"
+#include "support/sample_metafile.h"
 #include "support/temp_dir.h"
 
 using quillark::EditsLayer;
@@ -72,10 +71,7 @@ class LayerRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(probe.loaded());
-    std::string error;
-    ASSERT_TRUE(orven_samples::buildMetafile(
-        orven_samples::personnelMetafileSql(), metafile, &error))
-        << error;
+    ASSERT_EQ(testing_support::buildSampleMetafile(metafile), "");
     ASSERT_EQ(layer.initialise(), 0);
     request.configuration = "config";
     request.metafilePath = metafile.c_str();
