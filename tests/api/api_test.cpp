@@ -182,6 +182,19 @@ TEST_F(ApiTest, GetErrorMessageIndexAndBufferCases) {
   EXPECT_EQ(lib.GetErrorMessage(0, nullptr, 10), -1);
 }
 
+TEST_F(ApiTest, CountsOfZeroOrLessLeaveTheArraysUnread) {
+  ASSERT_EQ(lib.Initialize_API(), 0);
+  // Null arrays with counts of 0 and below: none of them may be touched.
+  for (int count : {0, -1, -100}) {
+    EXPECT_EQ(lib.RunORVEN("config", nullptr, metafile.c_str(), "meta",
+                           "PERSONNEL", nullptr, count, nullptr, count, nullptr,
+                           count, 0, nullptr, count, 0, 0, 0, 0,
+                           testing_support::noReports(), nullptr),
+              -1);
+    EXPECT_EQ(lib.messages(), std::vector<std::string>{"Data file name is NULL."});
+  }
+}
+
 TEST_F(ApiTest, UninitialiseReleasesTheEngineAndInitialiseLoadsItAgain) {
   // The test's own reference would keep the engine loaded: this test relies
   // on the library's reference alone.
