@@ -22,15 +22,6 @@ int openCursor(int handle, const char* name, const char* query) {
   return 0;
 }
 
-// Shared body of the two data-size exports and the two data exports.
-int copyValue(const std::string* value, int* size, char* buffer,
-              int bufferSize) {
-  if (value == nullptr) return -1;
-  if (size != nullptr) *size = static_cast<int>(value->size()) + 1;
-  copyOut(*value, buffer, bufferSize);
-  return 0;
-}
-
 }  // namespace
 }  // namespace orven
 

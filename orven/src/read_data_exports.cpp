@@ -72,14 +72,6 @@ int columnNamed(int handle, const char* name) {
   return column;
 }
 
-int copyValue(const std::string* value, int* size, char* buffer,
-              int bufferSize) {
-  if (value == nullptr) return -1;
-  if (size != nullptr) *size = static_cast<int>(value->size()) + 1;
-  copyOut(*value, buffer, bufferSize);
-  return 0;
-}
-
 }  // namespace
 }  // namespace orven
 

@@ -130,4 +130,12 @@ bool copyOut(const std::string& text, char* buffer, int size) {
   return n == text.size();
 }
 
+int copyValue(const std::string* value, int* size, char* buffer,
+              int bufferSize) {
+  if (value == nullptr) return -1;
+  if (size != nullptr) *size = static_cast<int>(value->size()) + 1;
+  copyOut(*value, buffer, bufferSize);
+  return 0;
+}
+
 }  // namespace orven

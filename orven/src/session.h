@@ -64,6 +64,13 @@ bool callAllowed(const char* functionName);
 // terminated text).
 bool copyOut(const std::string& text, char* buffer, int size);
 
+// The shared body of the exports that hand out a stored value and its size:
+// stores the value's length + 1 in *size (when size is given) and copies the
+// value as copyOut does.  -1 when value is null (the lookup that produced it
+// has already set the error text).
+int copyValue(const std::string* value, int* size, char* buffer,
+              int bufferSize);
+
 }  // namespace orven
 
 #endif  // ORVEN_SESSION_H_
