@@ -4,6 +4,8 @@
 
 #include <exception>
 
+#include "layer/error_rows.h"
+
 namespace quillark {
 
 EditsLayer::EditsLayer() { reset(); }
@@ -21,10 +23,7 @@ void EditsLayer::releaseRunResources() {
     engine->functions.Edit_Exit(engineHandle);
     engineHandle = -1;
   }
-  if (errorDb != nullptr) {
-    sqlite3_close(errorDb);
-    errorDb = nullptr;
-  }
+  closeErrorDatabase();
 }
 
 void EditsLayer::reset() {

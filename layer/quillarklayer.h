@@ -19,11 +19,15 @@
 #include <vector>
 
 #include "engine/edit_engine.h"
+#include "layer/run_information.h"
 #include "layer/run_request.h"
 
 struct sqlite3;
 
 namespace quillark {
+
+// The prepared row statements of one run's error database (error_rows.h).
+class ErrorRows;
 
 class EditsLayer {
  public:
@@ -50,6 +54,75 @@ class EditsLayer {
   // Appends one entry (without a trailing line feed) to the message list.
   void addMessage(const std::string& text) { errorMessages.push_back(text); }
 
+  // --- The error database of a run (error_database.cpp and the row
+  // writers).  A statement that fails loses its row and nothing else: no
+  // message, no change of status, and the host process goes on.
+
+  // Deletes the file at `path` and creates it afresh with the ten schema
+  // statements, on a connection of its own that it closes again.
+  static void createErrorDatabase(const std::string& path);
+  // Opens `errorDb` on `path` and prepares the run's row statements.
+  void openErrorDatabase(const std::string& path);
+  // "BEGIN TRANSACTION" / "END TRANSACTION" on errorDb; begin answers
+  // whether the transaction is open.
+  bool beginErrorTransaction();
+  void endErrorTransaction();
+  // Releases the row statements and closes errorDb (null afterwards).
+  void closeErrorDatabase();
+
+  // Failure rows.  The engine calls these two during Edit_RunEdits and
+  // Edit_GetEditDetails, with this object as the context.
+  static void ORVEN_CALLBACK onEditFailure(void* context, const char* editTag,
+                                           const char* editName,
+                                           const char* editQualifier,
+                                           const char* messageType,
+                                           const char* message);
+  static void ORVEN_CALLBACK onEditDetail(void* context, int fieldIndex,
+                                          int columnNumber, int fieldNumber,
+                                          int fieldLength, const char* fieldTitle,
+                                          const char* fieldName, int startPos,
+                                          const char* dataType,
+                                          const char* fieldValue);
+  void storeEditFailure(int failureId, int recordPosition, const char* editName,
+                        const char* editTag, const char* editQualifier);
+  void storeEditField(int failureId, const char* fieldTitle,
+                      const char* fieldValue, int columnNumber,
+                      const char* dataType, int fieldNumber);
+  void storeEditError(int failureId, int messageNumber, const char* message,
+                      const char* messageType);
+
+  // Record identifier rows.  recordText is the record as read, or the
+  // space-filled copy of the record loop (not terminated; every read stays
+  // within the identifier fields).
+  void storeErrorRecord(const char* recordText,
+                        std::vector<LayoutField> recordIdentifiers,
+                        int errorCount);
+  void storeSortedIdentifiers(std::vector<int> identifierTags,
+                              std::vector<int> sortedIdentifierTags);
+
+  // Edit summaries: the engine calls onEditSummary during
+  // Edit_GetRunEditsSummary, once per edit, with this object as the context.
+  static void ORVEN_CALLBACK onEditSummary(void* context, const char* editTag,
+                                           const char* editName,
+                                           const char* editQualifier,
+                                           int errors, int warns, int skips,
+                                           int errorMessages,
+                                           int warningMessages, int skipped,
+                                           int suppressed, int syntaxError);
+  void storeEditSummary(const char* editName, const char* editTag,
+                        const char* editQualifier, int errors, int warns,
+                        int skips, int errorMessages, int warningMessages,
+                        int skipped, int suppressed, int syntaxError);
+
+  // Run information rows, in their fixed order.
+  void storeRunInformation(const RunInformation& info);
+  void storeRunItem(const std::string& key, const std::string& value);
+
+  // --- Edit options and override fields (options.cpp).  Declares to the
+  // engine, on `handle`, every field of the layout whose name contains
+  // "Over-ride".  0 or -1; its problems are messages.
+  int setOverrideFields(int handle, const std::string& layoutTag);
+
   // Fields, in the order the rest of the library knows them.
   int engineHandle = -1;
   std::unique_ptr<EditEngine> engine;
@@ -67,6 +140,9 @@ class EditsLayer {
   sqlite3* errorDb = nullptr;
   int totalErrorMessages = 0;
   int totalWarningMessages = 0;
+
+  // The run's prepared row statements, alive while errorDb is open.
+  std::unique_ptr<ErrorRows> errorRows;
 
  private:
   int runSteps(const RunRequest& request);
