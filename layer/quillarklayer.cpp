@@ -55,18 +55,4 @@ int EditsLayer::initialise() {
   }
 }
 
-int EditsLayer::run(const RunRequest& request) {
-  try {
-    return runSteps(request);
-  } catch (const std::exception& e) {
-    runStatus = QUILLARK_STATUS_FAILED;
-    addMessage(e.what());
-    return -1;
-  } catch (...) {
-    runStatus = QUILLARK_STATUS_FAILED;
-    addMessage("An unexpected exception ended the run.");
-    return -1;
-  }
-}
-
 }  // namespace quillark

@@ -28,6 +28,8 @@ namespace quillark {
 
 // The prepared row statements of one run's error database (error_rows.h).
 class ErrorRows;
+// The working values of one run (run_state.h).
+struct RunState;
 
 class EditsLayer {
  public:
@@ -145,7 +147,15 @@ class EditsLayer {
   std::unique_ptr<ErrorRows> errorRows;
 
  private:
-  int runSteps(const RunRequest& request);
+  int runSteps(const RunRequest& request, RunState* state);
+  // Every record of the requested range through every edit set: 0, or -2
+  // when the run stops after a record without errors.
+  int recordLoop(const RunRequest& request, RunState* state);
+  // Hands each edit option to the engine; each refusal is a problem.
+  void setEditOptions(const RunRequest& request, RunState* state);
+  // Appends the engine's pending error texts as problems (set-up steps).
+  void collectEngineErrors(RunState* state);
+  // Closes the run's metafile handle and error database if they are open.
   void releaseRunResources();
 };
 

@@ -41,6 +41,10 @@ char pathSeparator();
 // read (missing file, no access).
 bool fileSize(const char* path, std::uint64_t* size);
 
+// Creates the directory `path` (its parent must exist).  True when it
+// exists afterwards, whether created now or before.
+bool createDirectory(const std::string& path);
+
 // Milliseconds since an arbitrary fixed point; monotonic and 64 bits wide,
 // so it does not wrap during a run.
 std::uint64_t tickMillis();

@@ -47,6 +47,12 @@ bool fileSize(const char* path, std::uint64_t* size) {
   return true;
 }
 
+bool createDirectory(const std::string& path) {
+  if (mkdir(path.c_str(), 0777) == 0) return true;
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 std::uint64_t tickMillis() {
   struct timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);

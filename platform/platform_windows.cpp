@@ -41,6 +41,13 @@ bool fileSize(const char* path, std::uint64_t* size) {
   return true;
 }
 
+bool createDirectory(const std::string& path) {
+  if (CreateDirectoryA(path.c_str(), nullptr)) return true;
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 std::uint64_t tickMillis() { return GetTickCount64(); }
 
 }  // namespace platform

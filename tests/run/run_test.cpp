@@ -1,0 +1,326 @@
+// Runs from their set-up to their end: the run log, the measuring of the
+// data file, the record range, progress and halting, the set-up problems
+// and the override fields.  This program has a folder of its own (runs put
+// their log and error database beside the executable).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "layer/quillarklayer.h"
+#include "layer/run_log.h"
+#include "personnel_data.h"
+#include "platform/platform.h"
+#include "support/orven_library.h"
+#include "support/sample_metafile.h"
+#include "support/temp_dir.h"
+
+using quillark::EditsLayer;
+using quillark::RunRequest;
+using testing_support::OrvenLibrary;
+using testing_support::TempDir;
+
+namespace {
+
+struct Progress {
+  int processed;
+  int total;
+  int errorRecords;
+  int errors;
+  double remaining;
+};
+
+// The progress calls of the run in progress, and a halt to ask for.
+std::vector<Progress> g_progress;
+EditsLayer* g_haltLayer = nullptr;
+int g_haltAt = -1;
+
+void recordProgress(int zero, int processed, int total, int errorRecords,
+                    int errors, double remaining) {
+  EXPECT_EQ(zero, 0);
+  g_progress.push_back({processed, total, errorRecords, errors, remaining});
+  if (g_haltLayer != nullptr && processed == g_haltAt)
+    g_haltLayer->haltRequested = true;
+}
+
+class RunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(probe.loaded());
+    ASSERT_EQ(testing_support::buildSampleMetafile(metafile), "");
+    ASSERT_EQ(layer.initialise(), 0);
+    request.configuration = "config";
+    request.dataFileName = dataFile.c_str();
+    request.metafilePath = metafile.c_str();
+    request.metafileName = "personnel";
+    request.layoutTag = "PERSONNEL";
+    request.editSetTagList = {"PERS_CORE", "PERS_AUDIT"};
+    request.identifierTagList = {1, 2};
+    request.sortedIdentifierTagList = {2};
+    request.firstRecord = 0;
+    request.lastRecord = 1000000;
+    request.reportOptions.reportSelection = 5;  // no report files
+    g_progress.clear();
+    g_haltLayer = nullptr;
+    g_haltAt = -1;
+    probe.resetFaults();
+  }
+  void TearDown() override { probe.resetFaults(); }
+
+  void writeData(int records, double errorRate = 0.2) {
+    ASSERT_TRUE(orven_samples::writePersonnelData(dataFile, records, errorRate, 7));
+  }
+  std::string log() const {
+    return testing_support::readFile(quillark::runLogPath());
+  }
+
+  OrvenLibrary probe;
+  TempDir dir;
+  std::string metafile = dir.file("personnel.meta");
+  std::string dataFile = dir.file("personnel.dat");
+  EditsLayer layer;
+  RunRequest request;
+};
+
+TEST_F(RunTest, EmptyDataFileWritesEveryLogLineInOrder) {
+  ASSERT_TRUE(testing_support::writeFile(dataFile, ""));
+  EXPECT_EQ(layer.run(request), 0);
+  EXPECT_EQ(layer.runStatus.load(), 2);
+  EXPECT_TRUE(layer.errorMessages.empty());
+  const std::regex expected(
+      "Metafile initialized\\.\r\n"
+      "Data file opened\\.\r\n"
+      "Record size calculated: 0\r\n"
+      "File size: 0\r\n"
+      "Number of records: 0\r\n"
+      "Error database prepared\\.\r\n"
+      "Editsets loaded\\.\r\n"
+      "Begin running edits: [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}\r\n\r\n"
+      "Finished running edits: \\d\\d:\\d\\d:\\d\\d\r\n"
+      "Finished writing edits report\\.");
+  EXPECT_TRUE(std::regex_match(log(), expected)) << log();
+  EXPECT_EQ(layer.engineHandle, -1);
+}
+
+TEST_F(RunTest, RecordSizeAndCountComeFromTheFirstLine) {
+  const struct {
+    const char* bytes;
+    int recordSize;
+    int records;
+  } cases[] = {
+      {"AAAAAAAAAA\nBBBBBBBBBB\nCCCCCCCCCC\n", 10, 3},
+      {"AAAAAAAAAA\nBBBBBBBBBB\nCCCCCCCCCC", 10, 3},
+      {"AAAAAAAAAA\r\nBBBBBBBBBB\r\n", 11, 2},
+      {"NO LINE FEED", 12, 1},
+  };
+  request.editSetTagList.clear();
+  for (const auto& c : cases) {
+    ASSERT_TRUE(testing_support::writeFile(dataFile, c.bytes));
+    EXPECT_EQ(layer.run(request), 0) << c.bytes;
+    std::string text = log();
+    EXPECT_NE(text.find("Record size calculated: " + std::to_string(c.recordSize) + "\r\n"),
+              std::string::npos) << c.bytes;
+    EXPECT_NE(text.find("Number of records: " + std::to_string(c.records) + "\r\n"),
+              std::string::npos) << c.bytes;
+  }
+}
+
+TEST_F(RunTest, ProgressEveryHundredRecordsAndOnceAtTheEnd) {
+  writeData(250);
+  request.progressCallback = recordProgress;
+  request.lastRecord = 249;
+  EXPECT_EQ(layer.run(request), 0) << (layer.errorMessages.empty() ? "" : layer.errorMessages[0]);
+  ASSERT_EQ(g_progress.size(), 3u);
+  EXPECT_EQ(g_progress[0].processed, 100);
+  EXPECT_EQ(g_progress[1].processed, 200);
+  EXPECT_EQ(g_progress[2].processed, 250);
+  EXPECT_EQ(g_progress[2].remaining, 0.0);
+  for (const Progress& p : g_progress) EXPECT_EQ(p.total, 250);
+  EXPECT_GT(g_progress[2].errorRecords, 0);
+  EXPECT_GE(g_progress[2].errors, g_progress[2].errorRecords);
+  EXPECT_EQ(layer.runStatus.load(), 2);
+}
+
+TEST_F(RunTest, RangeOfRecords) {
+  writeData(100);
+  request.editSetTagList.clear();
+  request.progressCallback = recordProgress;
+  const struct {
+    int first, last, processed, total;
+  } cases[] = {
+      {0, 9, 10, 10},
+      {90, 200, 10, 111},   // the end of the file ends the loop
+      {150, 200, 0, 51},    // starts beyond the end
+      {5, 2, 0, 2},         // a reversed range asks for |2 - 5 + 1| records
+      {-3, 1, 2, 5},
+  };
+  for (const auto& c : cases) {
+    g_progress.clear();
+    request.firstRecord = c.first;
+    request.lastRecord = c.last;
+    EXPECT_EQ(layer.run(request), 0);
+    ASSERT_FALSE(g_progress.empty());
+    EXPECT_EQ(g_progress.back().processed, c.processed) << c.first << "-" << c.last;
+    EXPECT_EQ(g_progress.back().total, c.total) << c.first << "-" << c.last;
+    EXPECT_EQ(layer.runStatus.load(), 2);
+  }
+}
+
+TEST_F(RunTest, HaltFinishesTheRecordAndEndsTheRun) {
+  writeData(1000);
+  request.progressCallback = recordProgress;
+  g_haltLayer = &layer;
+  g_haltAt = 300;
+  layer.haltRequested = true;  // before the run: forgotten by its reset
+  EXPECT_EQ(layer.run(request), 0);
+  EXPECT_EQ(layer.runStatus.load(), 3);
+  ASSERT_EQ(g_progress.size(), 4u);
+  EXPECT_EQ(g_progress[2].processed, 300);
+  EXPECT_EQ(g_progress[3].processed, 300);
+  EXPECT_EQ(g_progress[3].remaining, 0.0);
+  // The halted run still reaches its end.
+  EXPECT_NE(log().find("Finished writing edits report."), std::string::npos);
+}
+
+TEST_F(RunTest, HaltFromAnotherThreadWithoutProgressCallback) {
+  writeData(200000);
+  request.editSetTagList = {"PERS_CORE"};
+  std::thread host([this] {
+    while (layer.runStatus.load() != 1) std::this_thread::yield();
+    layer.haltRequested = true;
+  });
+  EXPECT_EQ(layer.run(request), 0);
+  host.join();
+  EXPECT_EQ(layer.runStatus.load(), 3);
+  EXPECT_LT(layer.currentRecord, 200000);
+}
+
+TEST_F(RunTest, StopAfterACleanRecord) {
+  writeData(20);
+  request.editSetTagList.clear();
+  request.reportOptions.stopOnCleanRecord = 1;
+  request.progressCallback = recordProgress;
+  EXPECT_EQ(layer.run(request), -2);
+  EXPECT_EQ(layer.runStatus.load(), -2);
+  EXPECT_TRUE(g_progress.empty());
+  EXPECT_EQ(layer.engineHandle, -1);
+  EXPECT_EQ(layer.errorDb, nullptr);
+}
+
+TEST_F(RunTest, SetUpProblemsLetTheRunGoOn) {
+  writeData(10);
+  const EditOption rejected = {99, 0, 0, 0, 0, 0};
+  const EditOption accepted = {2, 1, 0, 0, 0, 0};
+  request.editOptionsList = {rejected, accepted, rejected};
+  request.editSetTagList = {"PERS_CORE", "NO_SUCH_SET"};
+  EXPECT_EQ(layer.run(request), -1);
+  EXPECT_EQ(layer.runStatus.load(), 2);
+  // The set that failed to load is still run on every record, and the
+  // engine's refusal of each of those runs is a message too.
+  std::vector<std::string> expected = {"Unable to load edit set NO_SUCH_SET",
+                                       "A problem occurred in setting edit options.",
+                                       "A problem occurred in setting edit options."};
+  expected.insert(expected.end(), 10,
+                  "Edit set NO_SUCH_SET is not loaded for layout PERSONNEL");
+  EXPECT_EQ(layer.errorMessages, expected);
+  std::string text = log();
+  size_t first = text.find("A problem occurred in setting edit options.\r\n");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(text.find("A problem occurred in setting edit options.\r\n", first + 1),
+            std::string::npos);
+  EXPECT_EQ(probe.callCount("Edit_SetEditOptions"), 3);
+}
+
+TEST_F(RunTest, EngineFailuresBecomeMessages) {
+  writeData(10);
+  const struct {
+    const char* function;
+    int nth;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"Edit_GetEngineVersion", 1, {"no version"}},
+      {"Edit_GetMetafileVersion", 1, {"no version"}},
+      {"Edit_RunEdits", 3, {"no version"}},
+      {"Edit_GetCursorDataByName", 1,
+       {"A problem occurred in retrieving record layout information."}},
+      {"Edit_FieldDataByNumber", 2,
+       {"A problem occurred in retrieving report identifiers."}},
+      {"Edit_FieldDataByNumber", 3,
+       {"A problem occurred in retrieving sorted report identifiers."}},
+  };
+  for (const auto& c : cases) {
+    probe.resetFaults();
+    probe.Orven_TestControl(ORVEN_TEST_FAIL_NTH, c.function, c.nth, "no version");
+    EXPECT_EQ(layer.run(request), -1) << c.function;
+    EXPECT_EQ(layer.errorMessages, c.messages) << c.function;
+    EXPECT_EQ(layer.runStatus.load(), 2) << c.function;
+  }
+}
+
+TEST_F(RunTest, OverrideFieldsAreNeverSkippedWhenEmpty) {
+  writeData(5);
+  EXPECT_EQ(layer.run(request), 0);
+  EXPECT_EQ(probe.callCount("Edit_NeverSkipEmptyField"), 1);
+
+  const struct {
+    const char* function;
+    const char* message;
+    int declared;
+  } cases[] = {
+      {"Edit_NeverSkipEmptyField", "A problem occurred while calling Edit_NeverSkipEmptyField", 1},
+      {"Edit_CursorEof", "A problem occurred while setting Never Skip Empty Field for override fields", 0},
+      {"Edit_GetCursorIntByName", "A problem occurred while fetching a field number for override fields", 0},
+  };
+  for (const auto& c : cases) {
+    probe.resetFaults();
+    probe.Orven_TestControl(ORVEN_TEST_FAIL_ALL, c.function, 0, "refused");
+    // The override procedure's problems do not change the run's result.
+    EXPECT_EQ(layer.run(request), 0) << c.function;
+    EXPECT_EQ(layer.errorMessages, std::vector<std::string>{c.message});
+    EXPECT_EQ(probe.callCount("Edit_NeverSkipEmptyField"), c.declared) << c.function;
+  }
+
+  // A cursor that cannot move on ends the procedure instead of looping.
+  probe.resetFaults();
+  probe.Orven_TestControl(ORVEN_TEST_FAIL_ALL, "Edit_CursorNext", 0, "stuck");
+  EXPECT_EQ(layer.run(request), 0);
+}
+
+TEST_F(RunTest, ErrorDatabaseFolderIsCreatedWhenMissing) {
+  writeData(3);
+  std::string folder = quillark::executableDirectory() + "ORVEN Databases";
+  std::remove((folder + quillark::platform::pathSeparator() + "errors.db").c_str());
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  EXPECT_EQ(layer.run(request), 0);
+  std::uint64_t size = 0;
+  EXPECT_TRUE(quillark::platform::fileSize(
+      (folder + quillark::platform::pathSeparator() + "errors.db").c_str(), &size));
+}
+
+TEST_F(RunTest, ARunClosesWhatAnInterruptedRunLeftOpen) {
+  writeData(3);
+  char error[1000];
+  int version = 0;
+  ASSERT_EQ(layer.engine->functions.Edit_Initialize(&layer.engineHandle,
+                                                    metafile.c_str(), error,
+                                                    sizeof error, &version),
+            0);
+  int leftOver = layer.engineHandle;
+  EXPECT_EQ(layer.run(request), 0);
+  EXPECT_NE(probe.Edit_Exit(leftOver), 0);  // already closed
+}
+
+TEST_F(RunTest, TwoRunsInARowLogOnlyTheSecond) {
+  writeData(3);
+  request.configuration = "first";
+  EXPECT_EQ(layer.run(request), 0);
+  request.dataFileName = nullptr;
+  EXPECT_EQ(layer.run(request), -1);
+  EXPECT_EQ(log(), "Metafile initialized.\r\nData file name is NULL.");
+}
+
+}  // namespace
