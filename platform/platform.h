@@ -6,6 +6,7 @@
 #define QUILLARK_PLATFORM_PLATFORM_H_
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace quillark {
@@ -44,6 +45,14 @@ bool fileSize(const char* path, std::uint64_t* size);
 // Creates the directory `path` (its parent must exist).  True when it
 // exists afterwards, whether created now or before.
 bool createDirectory(const std::string& path);
+
+// True when `stream` is an interactive terminal (a console on Windows).
+bool isTerminal(std::FILE* stream);
+
+// Calls `handler` when the user interrupts the program (Ctrl-C), instead of
+// ending it.  The handler may run on another thread or in a signal
+// context: it must only set atomic flags.
+void onInterrupt(void (*handler)());
 
 // Milliseconds since an arbitrary fixed point; monotonic and 64 bits wide,
 // so it does not wrap during a run.

@@ -8,9 +8,9 @@
 
 #include "orven50.h"
 #include "platform/platform.h"
-#include "support/quillark_library.h"
+#include "cli/quillark_library.h"
 
-using testing_support::QuillarkLibrary;
+using quillark_host::QuillarkLibrary;
 
 namespace {
 
@@ -20,7 +20,7 @@ const std::vector<std::string> kLoadFailure = {
 int runNothing(QuillarkLibrary& lib) {
   return lib.RunORVEN("config", "data", "meta", "meta", "LAYOUT", nullptr, 0,
                       nullptr, 0, nullptr, 0, 0, nullptr, 0, 0, 0, 0, 0,
-                      testing_support::noReports(), nullptr);
+                      quillark_host::noReports(), nullptr);
 }
 
 TEST(NoEngineTest, InitialiseFailsWithTheLoadFailureAsOnlyMessage) {

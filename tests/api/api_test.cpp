@@ -11,11 +11,11 @@
 #include "platform/platform.h"
 #include "support/orven_library.h"
 #include "support/sample_metafile.h"
-#include "support/quillark_library.h"
+#include "cli/quillark_library.h"
 #include "support/temp_dir.h"
 
 using testing_support::OrvenLibrary;
-using testing_support::QuillarkLibrary;
+using quillark_host::QuillarkLibrary;
 using testing_support::TempDir;
 
 namespace {
@@ -38,7 +38,7 @@ class ApiTest : public ::testing::Test {
   int run(const char* dataFile, const char* metafile) {
     return lib.RunORVEN("config", dataFile, metafile, "meta", "LAYOUT",
                         nullptr, 0, nullptr, 0, nullptr, 0, 0, nullptr, 0, 0,
-                        0, 0, 0, testing_support::noReports(), nullptr);
+                        0, 0, 0, quillark_host::noReports(), nullptr);
   }
 
   QuillarkLibrary lib;
@@ -189,7 +189,7 @@ TEST_F(ApiTest, CountsOfZeroOrLessLeaveTheArraysUnread) {
     EXPECT_EQ(lib.RunORVEN("config", nullptr, metafile.c_str(), "meta",
                            "PERSONNEL", nullptr, count, nullptr, count, nullptr,
                            count, 0, nullptr, count, 0, 0, 0, 0,
-                           testing_support::noReports(), nullptr),
+                           quillark_host::noReports(), nullptr),
               -1);
     EXPECT_EQ(lib.messages(), std::vector<std::string>{"Data file name is NULL."});
   }

@@ -1,4 +1,4 @@
-#include "support/quillark_library.h"
+#include "cli/quillark_library.h"
 
 #include "platform/platform.h"
 
@@ -6,7 +6,7 @@
 #include <windows.h>
 #endif
 
-namespace testing_support {
+namespace quillark_host {
 
 namespace platform = quillark::platform;
 
@@ -52,4 +52,4 @@ ReportOptions noReports() {
   return options;
 }
 
-}  // namespace testing_support
+}  // namespace quillark_host

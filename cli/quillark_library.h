@@ -1,9 +1,10 @@
 // QuillarkLibrary: the product library loaded by name, exactly as a host
-// loads it, with each of the eleven exports resolved into a member of the
-// same name and the host interface's own pointer types (so calls go through
-// the exported entry points with __stdcall on win32).
-#ifndef QUILLARK_TESTS_SUPPORT_QUILLARK_LIBRARY_H_
-#define QUILLARK_TESTS_SUPPORT_QUILLARK_LIBRARY_H_
+// loads it (the command line and the tests both do), with each of the
+// eleven exports resolved into a member of the same name and the host
+// interface's own pointer types, so that calls go through the exported
+// entry points (__stdcall on win32).
+#ifndef QUILLARK_CLI_QUILLARK_LIBRARY_H_
+#define QUILLARK_CLI_QUILLARK_LIBRARY_H_
 
 #include <string>
 #include <vector>
@@ -23,7 +24,7 @@
   X(7, GetErrorMessageCount) X(8, GetErrorMessage) X(9, WriteEditsReport)  \
   X(10, Initialize_API) X(11, Uninitialize_API)
 
-namespace testing_support {
+namespace quillark_host {
 
 class QuillarkLibrary {
  public:
@@ -55,6 +56,6 @@ class QuillarkLibrary {
 // A zero-initialised report request.
 ReportOptions noReports();
 
-}  // namespace testing_support
+}  // namespace quillark_host
 
-#endif  // QUILLARK_TESTS_SUPPORT_QUILLARK_LIBRARY_H_
+#endif  // QUILLARK_CLI_QUILLARK_LIBRARY_H_

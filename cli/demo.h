@@ -1,0 +1,25 @@
+// `quillark demo`: the sample metafile and a generated data file, run
+// through both sample edit sets, with every report written.
+#ifndef QUILLARK_CLI_DEMO_H_
+#define QUILLARK_CLI_DEMO_H_
+
+#include <string>
+#include <vector>
+
+#include "cli/quillark_library.h"
+
+namespace quillark_cli {
+
+struct DemoArguments {
+  int records = 10000;
+  double errorRate = 0.1;
+  std::string folder = "quillark-demo";
+};
+
+bool parseDemoArguments(const std::vector<std::string>& args, DemoArguments* out,
+                        std::string* error);
+int demoCommand(quillark_host::QuillarkLibrary& lib, const DemoArguments& d);
+
+}  // namespace quillark_cli
+
+#endif  // QUILLARK_CLI_DEMO_H_
