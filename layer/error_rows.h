@@ -1,7 +1,102 @@
-// Placeholder until the error database writers land.
+// ErrorRows: the row statements of one run's error database, prepared once
+// when the connection opens and re-bound for every row.
+//
+// Each writer binds every parameter of its statement, steps it once and
+// resets it, so a row costs no allocation of ours.  Texts are bound without
+// a copy (SQLITE_STATIC): they only have to live until the writer returns.
+// What a row stores is what the quoted-text statements of the format would
+// store: texts as TEXT, numbers as integers, a null text as "(NULL)".
+//
+// A statement that could not be prepared, or a row that fails, loses that
+// row and nothing else; failedRows() counts them so that a test can tell.
+// The object neither owns nor closes the connection.
 #ifndef QUILLARK_LAYER_ERROR_ROWS_H_
 #define QUILLARK_LAYER_ERROR_ROWS_H_
+
+#include <cstring>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
 namespace quillark {
-class ErrorRows {};
+
+// A text value of a row: bytes and their count.  Never a null pointer.
+struct RowText {
+  const char* data;
+  int size;
+};
+
+// The text of a C string as a row stores it: a null pointer becomes
+// "(NULL)", as quoted-text formatting writes it.
+inline RowText rowText(const char* text) {
+  if (text == nullptr) return RowText{"(NULL)", 6};
+  return RowText{text, static_cast<int>(std::strlen(text))};
+}
+
+// Number of name/value pairs of an errorrecs row.
+constexpr int kIdentifierPairs = 40;
+
+// One prepared statement, finalized with the object.  Null when the
+// statement could not be prepared.
+class RowStatement {
+ public:
+  RowStatement(sqlite3* db, const char* sql);
+  ~RowStatement();
+  RowStatement(const RowStatement&) = delete;
+  RowStatement& operator=(const RowStatement&) = delete;
+
+  sqlite3_stmt* get() const { return stmt_; }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+class ErrorRows {
+ public:
+  // Prepares the six row statements on `db` (which may be null: every row
+  // is then lost).
+  explicit ErrorRows(sqlite3* db);
+  ErrorRows(const ErrorRows&) = delete;
+  ErrorRows& operator=(const ErrorRows&) = delete;
+
+  // Each writes one row and answers whether it was stored.
+
+  // editfailures(failededitid, recnum, editname).
+  bool editFailure(int failedEditId, int recordNumber, RowText displayName);
+  // editfields: the column and field numbers are stored as decimal text.
+  bool editField(int failedEditId, RowText title, RowText value,
+                 int columnNumber, RowText dataType, int fieldNumber);
+  // editerrors(msgnum, failededitid, msg, msg_type).
+  bool editError(int messageNumber, int failedEditId, RowText message,
+                 RowText messageType);
+  // errorrecs: `slots` holds the 80 name and value texts in column order.
+  bool errorRecord(int recordNumber, const RowText* slots, int errorCount);
+  // editsummaries: the display text and the eight counters in column order.
+  bool editSummary(RowText displayName, const int* counters);
+  // editrun(key, value).
+  bool runItem(RowText key, RowText value);
+
+  // Rows lost so far.
+  int failedRows() const { return failedRows_; }
+
+  // The record on which the last failed edit was stored, -1 before the
+  // first.  Lets the failure callback tell a new record from a repeat of
+  // the previous edit tag when that tag is the empty text.
+  int lastFailureRecord = -1;
+
+ private:
+  // Steps the bound statement once, resets it, counts a failure.
+  bool finish(sqlite3_stmt* stmt, bool bound);
+
+  RowStatement failure_;
+  RowStatement field_;
+  RowStatement error_;
+  RowStatement record_;
+  RowStatement summary_;
+  RowStatement runItem_;
+  int failedRows_ = 0;
+};
+
 }  // namespace quillark
+
 #endif  // QUILLARK_LAYER_ERROR_ROWS_H_

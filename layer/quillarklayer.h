@@ -95,9 +95,10 @@ class EditsLayer {
 
   // Record identifier rows.  recordText is the record as read, or the
   // space-filled copy of the record loop (not terminated; every read stays
-  // within the identifier fields).
+  // within the identifier fields).  The identifiers are taken by reference:
+  // the row costs no copy of them.
   void storeErrorRecord(const char* recordText,
-                        std::vector<LayoutField> recordIdentifiers,
+                        const std::vector<LayoutField>& recordIdentifiers,
                         int errorCount);
   void storeSortedIdentifiers(std::vector<int> identifierTags,
                               std::vector<int> sortedIdentifierTags);

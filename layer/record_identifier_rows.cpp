@@ -1,0 +1,109 @@
+// Record identifier rows: the errorrecs row of a failing record and the
+// sortedrecidentifiers row of the run.
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "layer/error_rows.h"
+#include "layer/quillarklayer.h"
+#include "layer/sorted_identifiers.h"
+
+namespace quillark {
+
+namespace {
+
+// Characters an identifier name or value keeps, as the fixed slots of the
+// row always have.
+constexpr long long kSlotCharacters = 2000;
+
+// Positions (from 1) of the first and last character of a field, in 64
+// bits so that no start and length overflow.  last < first: no character.
+struct FieldSpan {
+  long long first;
+  long long last;
+};
+
+FieldSpan spanOf(const LayoutField& field) {
+  // A record has no position before 1.
+  const long long first = std::max<long long>(field.startPos, 1);
+  const long long last =
+      static_cast<long long>(field.startPos) + field.fieldLength - 1;
+  return FieldSpan{first, last};
+}
+
+RowText slotText(const char* data, long long size) {
+  if (size <= 0) return RowText{"", 0};
+  return RowText{data, static_cast<int>(std::min(size, kSlotCharacters))};
+}
+
+}  // namespace
+
+void EditsLayer::storeErrorRecord(const char* recordText,
+                                  const std::vector<LayoutField>& recordIdentifiers,
+                                  int errorCount) {
+  if (!errorRows) return;
+  const int stored =
+      std::min<int>(static_cast<int>(recordIdentifiers.size()), kIdentifierPairs);
+
+  // The text ends at its terminator or, in the space-filled copy that has
+  // none, after the last identifier field: look no further than that.
+  long long readable = 0;
+  for (int i = 0; i < stored; ++i)
+    readable = std::max(readable, spanOf(recordIdentifiers[i]).last);
+  long long textEnd = 0;
+  if (recordText != nullptr && readable > 0) {
+    const void* terminator =
+        std::memchr(recordText, '\0', static_cast<size_t>(readable));
+    textEnd = terminator != nullptr
+                  ? static_cast<const char*>(terminator) - recordText
+                  : readable;
+  }
+
+  RowText slots[2 * kIdentifierPairs];
+  std::fill(std::begin(slots), std::end(slots), RowText{"", 0});
+  for (int i = 0; i < stored; ++i) {
+    const LayoutField& field = recordIdentifiers[i];
+    slots[2 * i] = slotText(field.fieldName.c_str(),
+                            static_cast<long long>(std::strlen(field.fieldName.c_str())));
+    const FieldSpan span = spanOf(field);
+    const long long end = std::min(span.last, textEnd);
+    if (end >= span.first)
+      slots[2 * i + 1] =
+          slotText(recordText + (span.first - 1), end - span.first + 1);
+  }
+  errorRows->errorRecord(currentRecord, slots, errorCount);
+}
+
+std::string sortedIdentifiersStatement(const std::vector<int>& identifierTags,
+                                       const std::vector<int>& sortedIdentifierTags) {
+  std::string sql = "insert into sortedrecidentifiers values(";
+  sql += std::to_string(identifierTags.size()) + ",";
+  sql += std::to_string(sortedIdentifierTags.size());
+  const size_t searched =
+      std::min<size_t>(identifierTags.size(), static_cast<size_t>(kIdentifierPairs));
+  for (size_t k = 0; k < static_cast<size_t>(kSortColumns); ++k) {
+    std::string value = "''";
+    if (k < sortedIdentifierTags.size()) {
+      for (size_t i = 0; i < searched; ++i) {
+        if (identifierTags[i] == sortedIdentifierTags[k]) {
+          value = "'id" + std::to_string(i) + "val'";
+          break;
+        }
+      }
+    }
+    sql += "," + value;
+  }
+  return sql + ");";
+}
+
+void EditsLayer::storeSortedIdentifiers(std::vector<int> identifierTags,
+                                        std::vector<int> sortedIdentifierTags) {
+  if (errorDb == nullptr) return;
+  const std::string sql =
+      sortedIdentifiersStatement(identifierTags, sortedIdentifierTags);
+  sqlite3_exec(errorDb, sql.c_str(), nullptr, nullptr, nullptr);
+}
+
+}  // namespace quillark
