@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "layer/quillarklayer.h"
+#include "metafile_builder.h"
 #include "layer/run_log.h"
 #include "personnel_data.h"
 #include "platform/platform.h"
@@ -321,6 +324,109 @@ TEST_F(RunTest, TwoRunsInARowLogOnlyTheSecond) {
   request.dataFileName = nullptr;
   EXPECT_EQ(layer.run(request), -1);
   EXPECT_EQ(log(), "Metafile initialized.\r\nData file name is NULL.");
+}
+
+// The error database the last run of this program wrote.
+std::string errorDatabasePath() {
+  const char sep = quillark::platform::pathSeparator();
+  return quillark::executableDirectory() + sep + "ORVEN Databases" + sep + "errors.db";
+}
+
+// The first column of the first row of `sql` over the last run's error
+// database, as text ("" when there is none).
+std::string scalar(const std::string& sql) {
+  sqlite3* db = nullptr;
+  std::string value;
+  if (sqlite3_open_v2(errorDatabasePath().c_str(), &db, SQLITE_OPEN_READONLY,
+                      nullptr) == SQLITE_OK) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0))
+      value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(db);
+  return value;
+}
+
+TEST_F(RunTest, TheErrorDatabaseHoldsTheRun) {
+  writeData(300);
+  request.progressCallback = recordProgress;
+  ASSERT_EQ(layer.run(request), 0);
+  const Progress& last = g_progress.back();
+  EXPECT_EQ(scalar("SELECT count(*) FROM errorrecs"), std::to_string(last.errorRecords));
+  EXPECT_EQ(scalar("SELECT value FROM editrun WHERE key = 'Processed Records'"), "300");
+  EXPECT_EQ(scalar("SELECT value FROM editrun WHERE key = 'Total Error Records'"),
+            std::to_string(last.errorRecords));
+  EXPECT_EQ(scalar("SELECT value FROM editrun WHERE key = 'Record Layout'"),
+            "Personnel record [PERSONNEL] [HR]");
+  // Every edit of the two sets once: the shared ones from the first set.
+  EXPECT_EQ(scalar("SELECT count(*) FROM editsummaries"), "18");
+  EXPECT_EQ(scalar("SELECT count(*) FROM sortedrecidentifiers"), "1");
+  EXPECT_EQ(scalar("SELECT sortedid0 FROM sortedrecidentifiers"), "id1val");
+  // Every error record has its failures (warnings alone make failures of
+  // records that are no error records).
+  EXPECT_EQ(scalar("SELECT count(*) FROM errorrecs WHERE recnum NOT IN "
+                   "(SELECT recnum FROM editfailures)"), "0");
+  EXPECT_EQ(scalar("SELECT id1 FROM errorrecs LIMIT 1"), "LastName");
+}
+
+// A layout of two fields and one edit that fails on every record but "ok".
+const char kEveryRecordFails[] = R"sql(
+INSERT INTO EE_Agencies VALUES (1, 'T', 'Tests');
+INSERT INTO EE_Layouts VALUES (1, 'L', 'Layout', 1, 8);
+INSERT INTO EE_Fields VALUES (1, 1, 'A', NULL, 'A', 2), (2, 2, 'B', NULL, 'A', 4);
+INSERT INTO EE_LayoutFieldsPivot VALUES (1, 1, 1), (1, 2, 10);
+INSERT INTO EE_EditSets VALUES (1, 'S', 'Set', 1);
+INSERT INTO EE_Edits VALUES (1, 'E1', 'A is ok', '', 'A = "ok"', NULL);
+INSERT INTO EE_EditMessages VALUES (1, 1, 1, 'E', 'A is not ok');
+INSERT INTO EE_EditSetEditsPivot VALUES (1, 1, 1, 0);
+)sql";
+
+class SmallRunTest : public RunTest {
+ protected:
+  void SetUp() override {
+    RunTest::SetUp();
+    std::string error;
+    ASSERT_TRUE(orven_samples::buildMetafile(
+        orven_samples::metafileSchemaSql() + kEveryRecordFails, metafile, &error))
+        << error;
+    request.layoutTag = "L";
+    request.editSetTagList = {"S"};
+    request.identifierTagList = {1, 2};
+    request.sortedIdentifierTagList = {};
+    // Eight characters a record; B lies beyond them.
+    std::string data = "xxxxxxxx\n";
+    for (int i = 0; i < 9; ++i) data += "yy\n";
+    ASSERT_TRUE(testing_support::writeFile(dataFile, data));
+  }
+};
+
+TEST_F(SmallRunTest, DetailedErrorLimitStopsTheRowsNotTheCounting) {
+  request.detailedErrorLimit = 5;
+  request.progressCallback = recordProgress;
+  ASSERT_EQ(layer.run(request), 0);
+  EXPECT_EQ(g_progress.back().errorRecords, 10);
+  EXPECT_EQ(g_progress.back().errors, 10);
+  EXPECT_EQ(scalar("SELECT count(*) FROM errorrecs"), "4");
+  EXPECT_EQ(scalar("SELECT max(recnum) FROM errorrecs"), "3");
+  EXPECT_EQ(scalar("SELECT value FROM editrun WHERE key = 'Detailed error limit'"), "5");
+}
+
+TEST_F(SmallRunTest, SuppressedErrorRecordsStillCountAndKeepTheirFailures) {
+  request.suppressErrorRecords = true;
+  request.progressCallback = recordProgress;
+  ASSERT_EQ(layer.run(request), 0);
+  EXPECT_EQ(g_progress.back().errorRecords, 10);
+  EXPECT_EQ(scalar("SELECT count(*) FROM errorrecs"), "0");
+  EXPECT_EQ(scalar("SELECT count(*) FROM editfailures"), "10");
+}
+
+TEST_F(SmallRunTest, IdentifiersBeyondAShortRecordAreBlanks) {
+  ASSERT_EQ(layer.run(request), 0);
+  EXPECT_EQ(scalar("SELECT id0val || '|' || id1val FROM errorrecs WHERE recnum = 1"),
+            "yy|    ");
+  EXPECT_EQ(scalar("SELECT id1 FROM errorrecs WHERE recnum = 0"), "B");
 }
 
 }  // namespace
