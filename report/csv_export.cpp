@@ -13,11 +13,13 @@ std::string typeCode(const std::string& stored) {
   return stored == "E" || stored == "M" || stored == "W" ? stored : std::string();
 }
 
+// One message of a failed edit as the export lists it.
 struct Message {
   std::string type;
   std::string text;
 };
 
+// One field of a failed edit: its title, value and number.
 struct Field {
   std::string name;
   std::string value;

@@ -37,6 +37,8 @@ void appendOnce(std::vector<std::string>& list, const std::string& name) {
     list.push_back(shown);
 }
 
+// One list of edits that did not run normally: its heading, a line per
+// name and two empty lines; nothing at all when the list is empty.
 void writeList(TextFile& file, const char* heading,
                const std::vector<std::string>& names) {
   if (names.empty()) return;
@@ -45,6 +47,8 @@ void writeList(TextFile& file, const char* heading,
   file.write("\n\n");
 }
 
+// A table line: the name right-aligned in 80 columns, never cut, then the
+// counts in 10 columns each, in the order of the heading.
 std::string tableLine(const std::string& name, const EditSummary& s) {
   return formatText("%80s - %10s%10s%10s%10s%10s\n", name.c_str(),
                     std::to_string(s.errors).c_str(),

@@ -291,8 +291,8 @@ TEST(DetailedReportTest, OddRowsStillGiveCompleteBlocks) {
   {
     ErrorDatabaseBuilder db(path);
     // No sortedrecidentifiers row: no identifier lines, stored order.
-    db.record(2147483646, {{"Hidden", "x"}});
-    const int id = db.failure(2147483646, "Odd [O] [Q]");
+    db.record(2147483647, {{"Hidden", "x"}});
+    const int id = db.failure(2147483647, "Odd [O] [Q]");
     db.message(id, "X", "unknown type");
     db.message(id, "e", "lower case type");
     db.exec("INSERT INTO editerrors VALUES(0, 1, NULL, NULL);");
@@ -301,7 +301,7 @@ TEST(DetailedReportTest, OddRowsStillGiveCompleteBlocks) {
   }
   const std::string text = body(detailedReport(path, textOptions(QUILLARK_SELECT_DETAILED)));
   EXPECT_EQ(text.substr(text.find(kRule)),
-            kRule + "\r\n" + "Record #2147483647\r\n" + kRule + "\r\n" +
+            kRule + "\r\n" + "Record #2147483648\r\n" + kRule + "\r\n" +
                 "  Edit: Odd [O] [Q]\r\n"
                 "  : unknown type\r\n"
                 "  : lower case type\r\n"

@@ -138,3 +138,23 @@ TEST(SummaryReportTest, LongNamesWholeInTheTableCutInTheLists) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SummaryReportTest, SumsBeyondThe32BitRangeArePrintedWhole) {
+  TempDir dir;
+  {
+    ErrorDatabaseBuilder db(dir.file("e.db"));
+    db.summary("Big", 2147483647, 0, 0, 1, 0);
+    db.summary("Big", 2147483647, 0, 0, 1, 0);
+    db.summary("Other", 2, 0, 0, 0, 0);
+  }
+  EXPECT_EQ(summaryBody(dir.file("e.db")),
+            kHeading +
+                row("Big", "4294967294         2         0         0         0") +
+                row("Other", "         2         0         0         0         0") +
+                row("Totals -", "4294967296         2         0         0         0") +
+                "\r\n\r\n");
+}
+
+}  // namespace
