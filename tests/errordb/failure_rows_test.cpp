@@ -105,6 +105,8 @@ TEST_F(FailureRows, NothingIsStoredOnceTheDetailedLimitIsReached) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.enabled << " " << c.record << " " << c.limitRecord);
+    // Windows removes no file that is still open.
+    layer.closeErrorDatabase();
     quillark::EditsLayer::createErrorDatabase(database);
     layer.openErrorDatabase(database);
     layer.failedEditId = 0;
