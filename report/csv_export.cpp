@@ -1,0 +1,114 @@
+#include <vector>
+
+#include "report/format_text.h"
+#include "report/report_queries.h"
+#include "report/report_writers.h"
+
+namespace quillark {
+
+namespace {
+
+// The message type code as exported: "E", "M" or "W", anything else empty.
+std::string typeCode(const std::string& stored) {
+  return stored == "E" || stored == "M" || stored == "W" ? stored : std::string();
+}
+
+// One message of a failed edit as the export lists it.
+struct Message {
+  std::string type;
+  std::string text;
+};
+
+// One field of a failed edit: its title, value and number.
+struct Field {
+  std::string name;
+  std::string value;
+  std::string number;
+};
+
+// The lines of one record's failures: every message of a failure paired
+// with every field of it, message-major.  Nothing is escaped: the texts go
+// out as stored.
+void writeRecordFailures(TextFile& file, Statement& failures, Statement& messages,
+                         Statement& fields, int recnum,
+                         const std::string& lineStart) {
+  std::vector<Message> messageList;
+  std::vector<Field> fieldList;
+  failures.bind(recnum);
+  while (failures.step()) {
+    messageList.clear();
+    fieldList.clear();
+    const int failedEditId = failures.integer(0);
+    const std::string editName = failures.text(2);
+    messages.bind(failedEditId);
+    while (messages.step())
+      messageList.push_back({typeCode(messages.text(3)), messages.text(2)});
+    messages.reset();
+    fields.bind(failedEditId);
+    while (fields.step())
+      fieldList.push_back({fields.text(1), fields.text(2), fields.text(5)});
+    fields.reset();
+    for (const Message& message : messageList) {
+      for (const Field& field : fieldList) {
+        const std::string fieldName = field.name + "(" + field.number + ")";
+        file.write(formatText("%s\"%s\",%s,\"%s\",\"%s\",%s\n", lineStart.c_str(),
+                              editName.c_str(), message.type.c_str(),
+                              message.text.c_str(), fieldName.c_str(),
+                              field.value.c_str()));
+      }
+    }
+  }
+  failures.reset();
+}
+
+}  // namespace
+
+int writeCsvReport(const char* errorDatabasePath, const ReportOptions& options) {
+  const std::string name = options.reportFileName != nullptr
+                               ? options.reportFileName
+                               : "default_report.csv";
+  TextFile file;
+  if (!file.open(name)) return 2;
+  ReportDatabase db;
+  if (!db.open(errorDatabasePath)) return 4;
+  sqlite3* handle = db.handle();
+
+  Statement failures(handle, kFailureQuery);
+  Statement messages(handle, kMessageQuery);
+  Statement fields(handle, kFieldQuery);
+  const RecordOrder order = readRecordOrder(handle);
+  Statement records(handle, order.recordQuery);
+  bool haveRecord = records.step();
+
+  execute(handle, "BEGIN TRANSACTION");
+  long long index = 0;
+  while (haveRecord && index < options.firstErrorRecord) {
+    haveRecord = records.step();
+    ++index;
+  }
+
+  std::string headers = "Record Number,";
+  if (haveRecord) {
+    for (int i = 0; i < order.identifierCount; ++i)
+      headers += records.text(2 * i + 1) + ",";
+  }
+  headers += "Edit Name,Message Type,Reason for Failure,Field Name,Field Value";
+  file.write(headers + "\n");
+
+  while (haveRecord &&
+         (options.lastErrorRecord < 0 || index <= options.lastErrorRecord)) {
+    const int recnum = records.integer(0);
+    // The record number and the identifier values, each with its comma.
+    std::string lineStart = std::to_string(static_cast<long long>(recnum) + 1) + ",";
+    for (int i = 0; i < order.identifierCount; ++i)
+      lineStart += records.text(2 * i + 2) + ",";
+    writeRecordFailures(file, failures, messages, fields, recnum, lineStart);
+    haveRecord = records.step();
+    ++index;
+  }
+  file.close();
+  execute(handle, "END TRANSACTION");
+  return 0;
+}
+
+}  // namespace quillark

@@ -1,0 +1,86 @@
+#include "report/format_text.h"
+#include "report/paged_lines.h"
+#include "report/report_queries.h"
+#include "report/report_writers.h"
+
+namespace quillark {
+
+namespace {
+
+const std::string kSeparator(72, '-');
+
+// The word a message type code shows in the report.
+const char* messageTypeWord(const std::string& code) {
+  if (code == "E") return "Error";
+  if (code == "M") return "Message";
+  if (code == "W") return "Warning";
+  return "";
+}
+
+// The failures of one record: each edit line, its messages, its fields and
+// a closing separator.  The statements are re-bound here and reset after.
+void writeFailures(PageWriter& pages, Statement& failures, Statement& messages,
+                   Statement& fields, int recnum) {
+  failures.bind(recnum);
+  while (failures.step()) {
+    const int failedEditId = failures.integer(0);
+    pages.line("  Edit: " + failures.text(2));
+    messages.bind(failedEditId);
+    while (messages.step()) {
+      pages.line(formatText("  %s: %s", messageTypeWord(messages.text(3)),
+                            messages.text(2).c_str()));
+    }
+    messages.reset();
+    fields.bind(failedEditId);
+    while (fields.step()) {
+      std::string value = fields.text(2);
+      if (fields.text(4) == "D1") value = renderDateField(value);
+      pages.line(formatText("      %32s (%s): '%s'", fields.text(1).c_str(),
+                            fields.text(5).c_str(), value.c_str()));
+    }
+    fields.reset();
+    pages.line(kSeparator);
+  }
+  failures.reset();
+}
+
+}  // namespace
+
+void writeDetailedReport(TextFile& file, sqlite3* db, const ReportOptions& options,
+                         const std::string& dateText) {
+  Statement failures(db, kFailureQuery);
+  Statement messages(db, kMessageQuery);
+  Statement fields(db, kFieldQuery);
+  const RecordOrder order = readRecordOrder(db);
+  Statement records(db, order.recordQuery);
+  bool haveRecord = records.step();
+
+  execute(db, "BEGIN TRANSACTION");
+  long long index = 0;
+  while (haveRecord && index < options.firstErrorRecord) {
+    haveRecord = records.step();
+    ++index;
+  }
+
+  PageWriter pages(file, options, dateText);
+  if (haveRecord) pages.firstHeading();
+  while (haveRecord &&
+         (options.lastErrorRecord < 0 || index <= options.lastErrorRecord)) {
+    const int recnum = records.integer(0);
+    pages.line(kSeparator);
+    // Counted in a wider type: the stored position may be the largest int.
+    pages.line("Record #" + std::to_string(static_cast<long long>(recnum) + 1));
+    for (int i = 0; i < order.identifierCount; ++i) {
+      pages.line(formatText("%s: %s", records.text(2 * i + 1).c_str(),
+                            records.text(2 * i + 2).c_str()));
+    }
+    pages.line(kSeparator);
+    writeFailures(pages, failures, messages, fields, recnum);
+    pages.line("");
+    haveRecord = records.step();
+    ++index;
+  }
+  execute(db, "END TRANSACTION");
+}
+
+}  // namespace quillark

@@ -1,0 +1,110 @@
+#include "report/report_queries.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace quillark {
+
+const char* const kFailureQuery = "SELECT * FROM editfailures WHERE recnum == ?;";
+const char* const kMessageQuery = "SELECT * FROM editerrors WHERE failededitid == ?;";
+const char* const kFieldQuery = "SELECT * FROM editfields WHERE failededitid == ?;";
+
+bool ReportDatabase::open(const char* path) {
+  close();
+  // A null path would reach SQLite as none at all, an empty one would open
+  // a private temporary database: neither names an error database.
+  if (path == nullptr || path[0] == '\0') return false;
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path, &db, SQLITE_OPEN_READONLY, nullptr);
+  if (rc == SQLITE_OK) {
+    // The open itself reads nothing; the schema read finds a file that is no
+    // database at all.
+    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master;", nullptr,
+                      nullptr, nullptr);
+  }
+  if (rc != SQLITE_OK) {
+    sqlite3_close(db);
+    return false;
+  }
+  db_ = db;
+  return true;
+}
+
+void ReportDatabase::close() {
+  if (db_ != nullptr) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+  }
+}
+
+Statement::Statement(sqlite3* db, const std::string& sql) {
+  if (db == nullptr ||
+      sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt_,
+                         nullptr) != SQLITE_OK) {
+    sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+  }
+}
+
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+bool Statement::step() {
+  return stmt_ != nullptr && sqlite3_step(stmt_) == SQLITE_ROW;
+}
+
+void Statement::reset() {
+  if (stmt_ != nullptr) sqlite3_reset(stmt_);
+}
+
+void Statement::bind(int value) {
+  if (stmt_ != nullptr) sqlite3_bind_int(stmt_, 1, value);
+}
+
+int Statement::integer(int column) const {
+  return stmt_ == nullptr ? 0 : sqlite3_column_int(stmt_, column);
+}
+
+std::string Statement::text(int column) const {
+  if (stmt_ == nullptr || column < 0 || column >= sqlite3_column_count(stmt_))
+    return std::string();
+  const unsigned char* value = sqlite3_column_text(stmt_, column);
+  return value == nullptr ? std::string()
+                          : std::string(reinterpret_cast<const char*>(value));
+}
+
+void execute(sqlite3* db, const char* sql) {
+  if (db != nullptr) sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+bool isIdentifierValueColumn(const std::string& name) {
+  for (int n = 0; n < kMaxRecordIdentifiers; ++n)
+    if (name == "id" + std::to_string(n) + "val") return true;
+  return false;
+}
+
+std::string sortClause(const std::vector<std::string>& sortColumns) {
+  std::string list;
+  for (const std::string& name : sortColumns) {
+    if (!isIdentifierValueColumn(name)) continue;
+    if (!list.empty()) list += ",";
+    list += name;
+  }
+  return list.empty() ? std::string() : " ORDER BY " + list;
+}
+
+RecordOrder readRecordOrder(sqlite3* db) {
+  RecordOrder order;
+  std::vector<std::string> sortColumns;
+  Statement sorted(db, "SELECT * from sortedrecidentifiers;");
+  if (sorted.step()) {
+    order.identifierCount =
+        std::clamp(sorted.integer(0), 0, kMaxRecordIdentifiers);
+    int sortCount = std::min(sorted.integer(1), kMaxSortColumns);
+    for (int k = 0; k < sortCount; ++k) sortColumns.push_back(sorted.text(2 + k));
+  }
+  order.recordQuery = "SELECT * FROM errorrecs" + sortClause(sortColumns) + ";";
+  return order;
+}
+
+}  // namespace quillark

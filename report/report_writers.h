@@ -1,0 +1,70 @@
+// The writers behind writeReports, one per report part, and the pieces they
+// share.  The dispatcher opens the files and the read-only connection; each
+// writer is handed them and writes its part.  Declared here, apart from the
+// dispatcher's header, so tests can drive each part with a fixed date.
+#ifndef QUILLARK_REPORT_REPORT_WRITERS_H_
+#define QUILLARK_REPORT_REPORT_WRITERS_H_
+
+#include <string>
+
+#include "platform/text_file.h"
+#include "quillark.h"
+
+struct sqlite3;
+
+namespace quillark {
+
+// Source of the date text of the detailed report's page headings, asked
+// once per detailed report, when the report starts.
+using ReportClock = std::string (*)();
+
+// The current local time as "MM/DD/YYYY HH:MM:SS", formatted by this
+// library rather than the C runtime's strftime, whose conversions differ
+// between runtimes.
+std::string currentReportDate();
+
+// writeReports with the date source given: the result codes 0, 1, 2, 3, 4
+// or 8.
+int writeReportsWith(const char* errorDatabasePath, const ReportOptions& options,
+                     ReportClock clock);
+
+// The text branch: the detailed report and/or the summary report as
+// reportSelection asks, each opened by the run information section.  0 to 4.
+int writeTextReports(const char* errorDatabasePath, const ReportOptions& options,
+                     ReportClock clock);
+
+// The CSV export into reportFileName (default "default_report.csv"): 0, 2
+// when the file cannot be created, 4 when the database cannot be opened (the
+// file is then left empty).
+int writeCsvReport(const char* errorDatabasePath, const ReportOptions& options);
+
+// The file names the text reports use: the default when `name` is null;
+// the detailed report's also when `name` is empty or all spaces, the
+// summary report's also when `name` is empty or begins with a space.
+std::string detailedReportName(const char* name);
+std::string summaryReportName(const char* name);
+
+// The section that opens both text reports: "<label> - <fileName>", one
+// "<key> - <value>" line per editrun row in stored order (keys right-aligned
+// in 25 columns, never cut), then form feed and line end.
+void writeRunInformation(TextFile& file, const std::string& label,
+                         const std::string& fileName, sqlite3* db);
+
+// The paged per-record listing, every page heading carrying `dateText`.
+void writeDetailedReport(TextFile& file, sqlite3* db, const ReportOptions& options,
+                         const std::string& dateText);
+
+// The per-edit table with its totals line, preceded by the lists of edits
+// that did not run normally.  `errorsOnly` leaves out edits without error
+// records, warning records and skips.
+void writeSummaryReport(TextFile& file, sqlite3* db, bool errorsOnly);
+
+// The value a "D1" field shows in the detailed report: the first eight
+// characters of `value` placed into "Y:     M:   D:  " (year, month, day),
+// missing ones left blank; a value beginning with "<BLANK>" shows the bare
+// template.
+std::string renderDateField(const std::string& value);
+
+}  // namespace quillark
+
+#endif  // QUILLARK_REPORT_REPORT_WRITERS_H_
