@@ -212,15 +212,18 @@ bool parseReportArguments(const std::vector<std::string>& args,
 int countRecords(const std::string& dataFileName) {
   std::FILE* file = std::fopen(dataFileName.c_str(), "rb");
   if (file == nullptr) return 0;
-  long long lineLength = 1;
-  int c;
-  while ((c = std::fgetc(file)) != EOF && c != '\n') ++lineLength;
+  long long lines = 0;
+  int last = '\n';
+  char buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+    for (size_t i = 0; i < n; ++i)
+      if (buffer[i] == '\n') ++lines;
+    last = buffer[n - 1];
+  }
   std::fclose(file);
-  std::uint64_t size = 0;
-  if (!quillark::platform::fileSize(dataFileName.c_str(), &size)) return 0;
-  std::uint64_t records = size / static_cast<std::uint64_t>(lineLength) +
-                          (size % static_cast<std::uint64_t>(lineLength) ? 1 : 0);
-  return records > 2147483647u ? 2147483647 : static_cast<int>(records);
+  if (last != '\n') ++lines;  // a last line without its line feed
+  return lines > 2147483647LL ? 2147483647 : static_cast<int>(lines);
 }
 
 const char* usageText() {

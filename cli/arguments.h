@@ -60,8 +60,8 @@ bool parseReportArguments(const std::vector<std::string>& args,
                           std::string* database, ReportArguments* out,
                           std::string* error);
 
-// The number of records of a data file, measured as a run measures it: the
-// record size is what comes before the first line feed.  0 when the file
+// The number of lines of a data file (a last line without its line feed
+// counts), which is what a run over all of it reads.  0 when the file
 // cannot be read.
 int countRecords(const std::string& dataFileName);
 

@@ -21,13 +21,16 @@ else()
   add_link_options(-Wl,--enable-new-dtags)
 endif()
 
-# ql_copy_after_build(target file dir): after each build of target (defined
-# in the calling folder), place `file` (a path or generator expression) in
-# dir.  Used to lay out test folders in which the library stands with or
+# ql_copy_beside(target producer dir): places the file of target `producer`
+# in dir before `target` is built, on every build (so the copy never goes
+# stale).  Used to lay out test folders in which the library stands with or
 # without an engine beside it.
-function(ql_copy_after_build target file dir)
-  add_custom_command(TARGET ${target} POST_BUILD
+function(ql_copy_beside target producer dir)
+  set(copy ${target}_${producer}_copy)
+  add_custom_target(${copy}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${file} ${dir}/
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${producer}> ${dir}/
     VERBATIM)
+  add_dependencies(${copy} ${producer})
+  add_dependencies(${target} ${copy})
 endfunction()

@@ -1,0 +1,94 @@
+// The command line: its options, and the demo end to end (the library and
+// the engine stand beside this program, as beside the real one).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/arguments.h"
+#include "cli/demo.h"
+#include "cli/quillark_library.h"
+#include "support/temp_dir.h"
+
+using quillark_cli::RunArguments;
+using testing_support::TempDir;
+
+namespace {
+
+TEST(CliArgumentsTest, RunOptionsFillEveryArgument) {
+  RunArguments a;
+  std::string error;
+  ASSERT_TRUE(quillark_cli::parseRunArguments(
+      {"--metafile", "dir/p.meta", "--layout", "PERSONNEL", "--data", "p.dat",
+       "--editset", "A", "--editset", "B", "--id", "1,2", "--id", "3",
+       "--sort", "2", "--flags", "0x83", "--option", "1,5", "--first", "10",
+       "--last", "20", "--suppress-error-records", "--detail-limit", "7",
+       "--format", "csv", "--select", "summary", "--report", "r.csv",
+       "--errors-only-summary", "--stop-on-clean"},
+      &a, &error))
+      << error;
+  EXPECT_EQ(a.metafileName, "p.meta");
+  EXPECT_EQ(a.editSetTags, (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(a.identifierTags, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(a.sortedIdentifierTags, std::vector<int>{2});
+  EXPECT_EQ(a.runFlags, 0x83);
+  ASSERT_EQ(a.editOptions.size(), 1u);
+  EXPECT_EQ(a.editOptions[0].value1, 1);
+  EXPECT_EQ(a.editOptions[0].value2, 5);
+  EXPECT_EQ(a.editOptions[0].value6, 0);
+  EXPECT_TRUE(a.lastGiven);
+  EXPECT_EQ(a.lastRecord, 20);
+  EXPECT_EQ(a.detailedErrorLimit, 7);
+  ReportOptions o = a.report.options();
+  EXPECT_EQ(o.reportFormat, 1);
+  EXPECT_EQ(o.reportSelection, 1);
+  EXPECT_STREQ(o.reportFileName, "r.csv");
+  EXPECT_EQ(o.summaryFileName, nullptr);  // the library's default name
+  EXPECT_EQ(o.errorsOnlySummary, 1);
+  EXPECT_EQ(o.stopOnCleanRecord, 1);
+}
+
+TEST(CliArgumentsTest, BadCommandLinesAreRefusedWithAReason) {
+  const struct {
+    std::vector<std::string> args;
+    const char* error;
+  } cases[] = {
+      {{"--layout", "L", "--data", "d"}, "missing --metafile"},
+      {{"--metafile", "m", "--layout", "L"}, "missing --data"},
+      {{"--metafile", "m", "--data", "d", "--layout"}, "--layout needs a value"},
+      {{"--metafile", "m", "--data", "d", "--layout", "L", "--bogus"}, "unknown option --bogus"},
+      {{"--metafile", "m", "--data", "d", "--layout", "L", "--flags", "x"}, "bad value for --flags: x"},
+      {{"--metafile", "m", "--data", "d", "--layout", "L", "--option", "1,2,3,4,5,6,7"},
+       "bad value for --option: 1,2,3,4,5,6,7"},
+      {{"--metafile", "m", "--data", "d", "--layout", "L", "--format", "pdf"}, "bad value for --format: pdf"},
+  };
+  for (const auto& c : cases) {
+    RunArguments a;
+    std::string error;
+    EXPECT_FALSE(quillark_cli::parseRunArguments(c.args, &a, &error));
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+TEST(CliDemoTest, DemoWritesEveryReport) {
+  TempDir dir;
+  quillark_host::QuillarkLibrary lib;
+  ASSERT_TRUE(lib.loaded());
+  quillark_cli::DemoArguments d;
+  d.records = 500;
+  d.folder = dir.file("demo");
+  EXPECT_EQ(quillark_cli::demoCommand(lib, d), 0);
+  const char sep = d.folder.find('\\') != std::string::npos ? '\\' : '/';
+  std::string report = testing_support::readFile(d.folder + sep + "personnel_report.txt");
+  std::string summary = testing_support::readFile(d.folder + sep + "personnel_summary.txt");
+  std::string csv = testing_support::readFile(d.folder + sep + "personnel_report.csv");
+  EXPECT_EQ(report.rfind("              Report File - ", 0), 0u);
+  EXPECT_NE(report.find("Record #"), std::string::npos);
+  EXPECT_EQ(summary.rfind("             Summary File - ", 0), 0u);
+  EXPECT_EQ(csv.rfind("Record Number,EmployeeId,LastName,FirstName,Edit Name,"
+                      "Message Type,Reason for Failure,Field Name,Field Value\r\n",
+                      0),
+            0u);
+}
+
+}  // namespace
