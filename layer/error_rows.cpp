@@ -31,14 +31,12 @@ bool bindInt(sqlite3_stmt* stmt, int index, int value) {
   return sqlite3_bind_int(stmt, index, value) == SQLITE_OK;
 }
 
-// A number as the decimal text that "'%d'" puts into a TEXT column.
-bool bindDecimal(sqlite3_stmt* stmt, int index, int value) {
-  char digits[16];
+// A number as the decimal text that "'%d'" puts into a TEXT column, written
+// into `digits` (which must live until the row is stepped).
+bool bindDecimal(sqlite3_stmt* stmt, int index, int value, char (&digits)[16]) {
   const int size = std::snprintf(digits, sizeof digits, "%d", value);
-  // SQLITE_TRANSIENT: the digits live on this frame only.  SQLite copies
-  // them into the statement's own reusable memory cell.
-  return sqlite3_bind_text(stmt, index, digits, size, SQLITE_TRANSIENT) ==
-         SQLITE_OK;
+  return size > 0 &&
+         sqlite3_bind_text(stmt, index, digits, size, SQLITE_STATIC) == SQLITE_OK;
 }
 
 }  // namespace
@@ -89,9 +87,9 @@ bool ErrorRows::editField(int failedEditId, RowText title, RowText value,
   sqlite3_stmt* stmt = field_.get();
   const bool bound = stmt != nullptr && bindInt(stmt, 1, failedEditId) &&
                      bindText(stmt, 2, title) && bindText(stmt, 3, value) &&
-                     bindDecimal(stmt, 4, columnNumber) &&
+                     bindDecimal(stmt, 4, columnNumber, columnDigits_) &&
                      bindText(stmt, 5, dataType) &&
-                     bindDecimal(stmt, 6, fieldNumber);
+                     bindDecimal(stmt, 6, fieldNumber, fieldDigits_);
   return finish(stmt, bound);
 }
 

@@ -94,6 +94,9 @@ class ErrorRows {
   RowStatement record_;
   RowStatement summary_;
   RowStatement runItem_;
+  // The decimal texts of an editfields row, bound in place.
+  char columnDigits_[16] = {0};
+  char fieldDigits_[16] = {0};
   int failedRows_ = 0;
 };
 
