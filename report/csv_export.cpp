@@ -73,38 +73,23 @@ int writeCsvReport(const char* errorDatabasePath, const ReportOptions& options) 
   if (!db.open(errorDatabasePath)) return 4;
   sqlite3* handle = db.handle();
 
-  Statement failures(handle, kFailureQuery);
-  Statement messages(handle, kMessageQuery);
-  Statement fields(handle, kFieldQuery);
-  const RecordOrder order = readRecordOrder(handle);
-  Statement records(handle, order.recordQuery);
-  bool haveRecord = records.step();
-
-  execute(handle, "BEGIN TRANSACTION");
-  long long index = 0;
-  while (haveRecord && index < options.firstErrorRecord) {
-    haveRecord = records.step();
-    ++index;
-  }
-
+  ErrorRecordRange range(handle, options);
   std::string headers = "Record Number,";
-  if (haveRecord) {
-    for (int i = 0; i < order.identifierCount; ++i)
-      headers += records.text(2 * i + 1) + ",";
+  if (range.haveRecord()) {
+    for (int i = 0; i < range.identifierCount(); ++i)
+      headers += range.records.text(2 * i + 1) + ",";
   }
   headers += "Edit Name,Message Type,Reason for Failure,Field Name,Field Value";
   file.write(headers + "\n");
 
-  while (haveRecord &&
-         (options.lastErrorRecord < 0 || index <= options.lastErrorRecord)) {
-    const int recnum = records.integer(0);
+  for (; range.current(); range.next()) {
+    const int recnum = range.records.integer(0);
     // The record number and the identifier values, each with its comma.
     std::string lineStart = std::to_string(static_cast<long long>(recnum) + 1) + ",";
-    for (int i = 0; i < order.identifierCount; ++i)
-      lineStart += records.text(2 * i + 2) + ",";
-    writeRecordFailures(file, failures, messages, fields, recnum, lineStart);
-    haveRecord = records.step();
-    ++index;
+    for (int i = 0; i < range.identifierCount(); ++i)
+      lineStart += range.records.text(2 * i + 2) + ",";
+    writeRecordFailures(file, range.failures, range.messages, range.fields,
+                        recnum, lineStart);
   }
   file.close();
   execute(handle, "END TRANSACTION");

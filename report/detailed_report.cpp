@@ -48,37 +48,23 @@ void writeFailures(PageWriter& pages, Statement& failures, Statement& messages,
 
 void writeDetailedReport(TextFile& file, sqlite3* db, const ReportOptions& options,
                          const std::string& dateText) {
-  Statement failures(db, kFailureQuery);
-  Statement messages(db, kMessageQuery);
-  Statement fields(db, kFieldQuery);
-  const RecordOrder order = readRecordOrder(db);
-  Statement records(db, order.recordQuery);
-  bool haveRecord = records.step();
-
-  execute(db, "BEGIN TRANSACTION");
-  long long index = 0;
-  while (haveRecord && index < options.firstErrorRecord) {
-    haveRecord = records.step();
-    ++index;
-  }
+  ErrorRecordRange range(db, options);
 
   PageWriter pages(file, options, dateText);
-  if (haveRecord) pages.firstHeading();
-  while (haveRecord &&
-         (options.lastErrorRecord < 0 || index <= options.lastErrorRecord)) {
+  if (range.haveRecord()) pages.firstHeading();
+  for (; range.current(); range.next()) {
+    const Statement& records = range.records;
     const int recnum = records.integer(0);
     pages.line(kSeparator);
     // Counted in a wider type: the stored position may be the largest int.
     pages.line("Record #" + std::to_string(static_cast<long long>(recnum) + 1));
-    for (int i = 0; i < order.identifierCount; ++i) {
+    for (int i = 0; i < range.identifierCount(); ++i) {
       pages.line(formatText("%s: %s", records.text(2 * i + 1).c_str(),
                             records.text(2 * i + 2).c_str()));
     }
     pages.line(kSeparator);
-    writeFailures(pages, failures, messages, fields, recnum);
+    writeFailures(pages, range.failures, range.messages, range.fields, recnum);
     pages.line("");
-    haveRecord = records.step();
-    ++index;
   }
   execute(db, "END TRANSACTION");
 }

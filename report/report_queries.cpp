@@ -107,4 +107,20 @@ RecordOrder readRecordOrder(sqlite3* db) {
   return order;
 }
 
+ErrorRecordRange::ErrorRecordRange(sqlite3* db, const ReportOptions& options)
+    : ErrorRecordRange(db, options, readRecordOrder(db)) {}
+
+ErrorRecordRange::ErrorRecordRange(sqlite3* db, const ReportOptions& options,
+                                   const RecordOrder& order)
+    : failures(db, kFailureQuery),
+      messages(db, kMessageQuery),
+      fields(db, kFieldQuery),
+      records(db, order.recordQuery),
+      identifierCount_(order.identifierCount),
+      lastErrorRecord_(options.lastErrorRecord),
+      haveRecord_(records.step()) {
+  execute(db, "BEGIN TRANSACTION");
+  while (haveRecord_ && index_ < options.firstErrorRecord) next();
+}
+
 }  // namespace quillark

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "quillark.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -96,6 +98,42 @@ RecordOrder readRecordOrder(sqlite3* db);
 extern const char* const kFailureQuery;
 extern const char* const kMessageQuery;
 extern const char* const kFieldQuery;
+
+// ErrorRecordRange: the error records a report writes, in report order:
+// the record query and the three inner statements, prepared once; the read
+// transaction begun; the records before options.firstErrorRecord passed
+// over.  The caller ends the transaction when it is done.
+class ErrorRecordRange {
+ public:
+  ErrorRecordRange(sqlite3* db, const ReportOptions& options);
+
+  // True while a record is current and within options.lastErrorRecord.
+  bool current() const {
+    return haveRecord_ && (lastErrorRecord_ < 0 || index_ <= lastErrorRecord_);
+  }
+  // True when the query gave a record at the start of the range, whether
+  // or not the range holds it.
+  bool haveRecord() const { return haveRecord_; }
+  void next() {
+    haveRecord_ = records.step();
+    ++index_;
+  }
+  int identifierCount() const { return identifierCount_; }
+
+  Statement failures;
+  Statement messages;
+  Statement fields;
+  Statement records;
+
+ private:
+  ErrorRecordRange(sqlite3* db, const ReportOptions& options,
+                   const RecordOrder& order);
+
+  int identifierCount_;
+  int lastErrorRecord_;
+  bool haveRecord_;
+  long long index_ = 0;
+};
 
 }  // namespace quillark
 
