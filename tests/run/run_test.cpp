@@ -402,6 +402,38 @@ class SmallRunTest : public RunTest {
   }
 };
 
+TEST_F(RunTest, EveryFiftyThousandRecordsTheLogGetsALine) {
+  writeData(100000);
+  request.editSetTagList = {"PERS_CORE"};
+  ASSERT_EQ(layer.run(request), 0);
+  std::string text = log();
+  EXPECT_TRUE(std::regex_search(text, std::regex(R"(\r\n\d\d:\d\d:\d\d 50000\r\n)")));
+  EXPECT_TRUE(std::regex_search(text, std::regex(R"(\r\n\d\d:\d\d:\d\d 100000\r\n)")));
+}
+
+TEST_F(SmallRunTest, StopOnCleanRecordNeverStopsWhenEveryRecordFails) {
+  request.reportOptions.stopOnCleanRecord = 1;
+  request.progressCallback = recordProgress;
+  EXPECT_EQ(layer.run(request), 0);
+  EXPECT_EQ(layer.runStatus.load(), 2);
+  EXPECT_EQ(g_progress.back().processed, 10);
+}
+
+TEST_F(SmallRunTest, ErrorRecordRowCarriesTheLastEditSetsCount) {
+  // The second set finds nothing: the record is an error record all the
+  // same, and its row holds the second set's count.
+  std::string error;
+  ASSERT_TRUE(orven_samples::buildMetafile(
+      orven_samples::metafileSchemaSql() + kEveryRecordFails +
+          "INSERT INTO EE_EditSets VALUES (2, 'QUIET', 'Nothing fails', 1);",
+      metafile, &error))
+      << error;
+  request.editSetTagList = {"S", "QUIET"};
+  ASSERT_EQ(layer.run(request), 0);
+  EXPECT_EQ(scalar("SELECT count(*) FROM errorrecs"), "10");
+  EXPECT_EQ(scalar("SELECT max(errcount) FROM errorrecs"), "0");
+}
+
 TEST_F(SmallRunTest, DetailedErrorLimitStopsTheRowsNotTheCounting) {
   request.detailedErrorLimit = 5;
   request.progressCallback = recordProgress;
