@@ -188,7 +188,8 @@ int EditsLayer::runSteps(const RunRequest& request, RunState* state) {
   for (const char* tag : request.editSetTagList) {
     fn.Edit_UnloadEditSet(engineHandle, tag, request.layoutTag);
     if (fn.Edit_LoadEditSet(engineHandle, tag, request.layoutTag) != 0)
-      problem((std::string("Unable to load edit set ") + tag).c_str(), nullptr);
+      problem((std::string("Unable to load edit set ") + (tag ? tag : "")).c_str(),
+              nullptr);
   }
   s.log.line("Editsets loaded.\n");
 
@@ -256,8 +257,9 @@ int EditsLayer::runSteps(const RunRequest& request, RunState* state) {
   info.lastRecord = request.lastRecord;
   info.metafileName = request.metafileName ? request.metafileName : "";
   info.metafileVersion = metafile_version_buffer;
-  info.editSetTags.assign(request.editSetTagList.begin(),
-                          request.editSetTagList.end());
+  // A null tag (the host's slip) reads as empty rather than ending the run.
+  for (const char* tag : request.editSetTagList)
+    info.editSetTags.push_back(tag ? tag : "");
   info.sortedIdentifiers = s.sortedIdentifiers;
   info.runFlags = request.runFlags;
   info.processed = s.processed;

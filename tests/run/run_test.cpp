@@ -237,6 +237,15 @@ TEST_F(RunTest, SetUpProblemsLetTheRunGoOn) {
   EXPECT_EQ(probe.callCount("Edit_SetEditOptions"), 3);
 }
 
+TEST_F(RunTest, ANullEditSetTagIsRefusedNotFatal) {
+  writeData(3);
+  request.editSetTagList = {"PERS_CORE", nullptr};
+  EXPECT_EQ(layer.run(request), -1);
+  EXPECT_EQ(layer.runStatus.load(), 2);
+  ASSERT_FALSE(layer.errorMessages.empty());
+  EXPECT_EQ(layer.errorMessages[0], "Unable to load edit set ");
+}
+
 TEST_F(RunTest, EngineFailuresBecomeMessages) {
   writeData(10);
   const struct {
