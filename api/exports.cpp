@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 
+#include "layer/library_version.h"
 #include "layer/quillarklayer.h"
 #include "quillark.h"
 #include "report/report_dispatcher.h"
@@ -35,8 +36,6 @@ namespace {
 // Uninitialize_API.
 quillark::EditsLayer* g_layer = nullptr;
 
-const char kLibraryVersion[] = "1.0.1.45";
-
 bool haveEngine() { return g_layer != nullptr && g_layer->engine != nullptr; }
 
 }  // namespace
@@ -44,7 +43,7 @@ bool haveEngine() { return g_layer != nullptr && g_layer->engine != nullptr; }
 extern "C" {
 
 QUILLARK_API const char* QUILLARK_CALL GetLibraryVersion(void) {
-  return kLibraryVersion;
+  return quillark::kLibraryVersion;
 }
 
 QUILLARK_API int QUILLARK_CALL Initialize_API(void) {

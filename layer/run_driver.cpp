@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 
+#include "layer/library_version.h"
 #include "layer/local_time.h"
 #include "layer/quillarklayer.h"
 #include "layer/run_log.h"
@@ -21,8 +22,6 @@
 namespace quillark {
 
 namespace {
-
-const char kLibraryVersion[] = "1.0.1.45";
 
 // The number of records a range asks for: |last - first + 1|, computed
 // wide so that extreme arguments cannot overflow.

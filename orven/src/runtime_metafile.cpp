@@ -18,6 +18,20 @@ bool queryFailed(sqlite3* db, const SqlStatement& q, std::string* error) {
   return false;
 }
 
+// Binds `tag` to the one parameter of `q`, which selects the row of that
+// tag, and steps onto the row.  False with *error naming the unknown `what`
+// (e.g. "Unknown layout PERSONNEL") or SQLite's reason.
+bool findByTag(sqlite3* db, SqlStatement& q, const char* what,
+               const std::string& tag, std::string* error) {
+  q.bindText(1, tag.c_str());
+  int code = q.step();
+  if (code == SQLITE_DONE) {
+    *error = std::string("Unknown ") + what + " " + tag;
+    return false;
+  }
+  return code == SQLITE_ROW || queryFailed(db, q, error);
+}
+
 // Reads the messages of edit `editKey` in Seq order into *messages.
 bool readMessages(sqlite3* db, int editKey, std::vector<EditMessage>* messages,
                   std::string* error) {
@@ -40,13 +54,7 @@ bool readLayout(sqlite3* db, const std::string& tag, Layout* layout,
   SqlStatement head(db,
              "SELECT PKey, RecordLength FROM EE_Layouts WHERE LayoutTag = ?1 "
              "ORDER BY PKey LIMIT 1");
-  head.bindText(1, tag.c_str());
-  int code = head.step();
-  if (code == SQLITE_DONE) {
-    *error = "Unknown layout " + tag;
-    return false;
-  }
-  if (code != SQLITE_ROW) return queryFailed(db, head, error);
+  if (!findByTag(db, head, "layout", tag, error)) return false;
   Layout result;
   result.key = head.integer(0);
   result.tag = tag;
@@ -59,6 +67,7 @@ bool readLayout(sqlite3* db, const std::string& tag, Layout* layout,
                "FROM EE_LayoutFieldsPivot p JOIN EE_Fields f ON f.PKey = p.FieldPKey "
                "WHERE p.LayoutPKey = ?1 ORDER BY p.StartPos, f.FieldNumber, f.PKey");
   fields.bindInt(1, result.key);
+  int code;
   while ((code = fields.step()) == SQLITE_ROW) {
     FieldDef field;
     field.key = fields.integer(0);
@@ -88,13 +97,8 @@ bool readEditSet(sqlite3* db, const std::string& tag,
   SqlStatement head(db,
              "SELECT PKey FROM EE_EditSets WHERE EditSetTag = ?1 "
              "ORDER BY PKey LIMIT 1");
-  head.bindText(1, tag.c_str());
-  int code = head.step();
-  if (code == SQLITE_DONE) {
-    *error = "Unknown edit set " + tag;
-    return false;
-  }
-  if (code != SQLITE_ROW) return queryFailed(db, head, error);
+  if (!findByTag(db, head, "edit set", tag, error)) return false;
+  int code;
 
   SqlStatement edits(db,
               "SELECT e.PKey, e.EditTag, e.EditName, e.EditQualifier, e.Logic, "
@@ -127,13 +131,7 @@ bool readEdit(sqlite3* db, const std::string& tag, EditDef* edit,
   SqlStatement q(db,
           "SELECT PKey, EditTag, EditName, EditQualifier, Logic FROM EE_Edits "
           "WHERE EditTag = ?1 ORDER BY PKey LIMIT 1");
-  q.bindText(1, tag.c_str());
-  int code = q.step();
-  if (code == SQLITE_DONE) {
-    *error = "Unknown edit " + tag;
-    return false;
-  }
-  if (code != SQLITE_ROW) return queryFailed(db, q, error);
+  if (!findByTag(db, q, "edit", tag, error)) return false;
   EditDef result;
   result.key = q.integer(0);
   result.tag = q.text(1);
