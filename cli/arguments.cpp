@@ -183,6 +183,7 @@ bool completeRunArguments(RunArguments* a, std::string* error) {
 bool parseRunArguments(const std::vector<std::string>& args, RunArguments* out,
                        std::string* error) {
   CLI::App program("", "quillark");
+  program.allow_windows_style_options(false);
   CLI::App* run = program.add_subcommand("run", "");
   addRunOptions(*run, out);
   std::vector<std::string> all = {"run"};

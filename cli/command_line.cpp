@@ -75,6 +75,9 @@ int runCommandLine(int argc, const char* const* argv,
                    const std::vector<CommandDefinition>& commands) {
   CLI::App program("Checks fixed-length records against the edits of a metafile.",
                    "quillark");
+  // The same options on every system: a path such as /data/x.db is a value
+  // on Windows too (commands inherit this when added below).
+  program.allow_windows_style_options(false);
   program.add_flag("--version", "print the version of quillark and its library");
   program.require_subcommand(0, 1);
   program.footer("'quillark COMMAND --help' describes each command.");
