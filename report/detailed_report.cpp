@@ -46,7 +46,7 @@ void writeFailures(PageWriter& pages, Statement& failures, Statement& messages,
 
 }  // namespace
 
-void writeDetailedReport(TextFile& file, sqlite3* db, const ReportOptions& options,
+bool writeDetailedReport(TextFile& file, sqlite3* db, const ReportOptions& options,
                          const std::string& dateText) {
   ErrorRecordRange range(db, options);
 
@@ -66,7 +66,7 @@ void writeDetailedReport(TextFile& file, sqlite3* db, const ReportOptions& optio
     writeFailures(pages, range.failures, range.messages, range.fields, recnum);
     pages.line("");
   }
-  execute(db, "END TRANSACTION");
+  return range.finish();
 }
 
 }  // namespace quillark

@@ -10,6 +10,30 @@ const char* const kFailureQuery = "SELECT * FROM editfailures WHERE recnum == ?;
 const char* const kMessageQuery = "SELECT * FROM editerrors WHERE failededitid == ?;";
 const char* const kFieldQuery = "SELECT * FROM editfields WHERE failededitid == ?;";
 
+namespace {
+
+// The tables of an error database that the reports read.
+const char* const kErrorTables[] = {"editrun",      "errorrecs",  "sortedrecidentifiers",
+                                    "editfailures", "editfields", "editerrors",
+                                    "editsummaries"};
+
+// True when every table the reports read is a stored table.  A view or a
+// virtual table has no pages of its own (rootpage 0); names compare without
+// case, as SQLite finds them.
+bool hasErrorTables(sqlite3* db) {
+  Statement tables(db,
+                   "SELECT lower(name) FROM sqlite_master "
+                   "WHERE type = 'table' AND rootpage > 0;");
+  std::vector<std::string> names;
+  while (tables.step()) names.push_back(tables.text(0));
+  if (tables.failed()) return false;
+  for (const char* table : kErrorTables)
+    if (std::find(names.begin(), names.end(), table) == names.end()) return false;
+  return true;
+}
+
+}  // namespace
+
 bool ReportDatabase::open(const char* path) {
   close();
   // A null path would reach SQLite as none at all, an empty one would open
@@ -17,13 +41,9 @@ bool ReportDatabase::open(const char* path) {
   if (path == nullptr || path[0] == '\0') return false;
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path, &db, SQLITE_OPEN_READONLY, nullptr);
-  if (rc == SQLITE_OK) {
-    // The open itself reads nothing; the schema read finds a file that is no
-    // database at all.
-    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master;", nullptr,
-                      nullptr, nullptr);
-  }
-  if (rc != SQLITE_OK) {
+  // The open itself reads nothing; the schema read finds a file that is no
+  // database at all.
+  if (rc != SQLITE_OK || !hasErrorTables(db)) {
     sqlite3_close(db);
     return false;
   }
@@ -44,21 +64,28 @@ Statement::Statement(sqlite3* db, const std::string& sql) {
                          nullptr) != SQLITE_OK) {
     sqlite3_finalize(stmt_);
     stmt_ = nullptr;
+    failed_ = true;
   }
 }
 
 Statement::~Statement() { sqlite3_finalize(stmt_); }
 
 bool Statement::step() {
-  return stmt_ != nullptr && sqlite3_step(stmt_) == SQLITE_ROW;
+  if (stmt_ == nullptr) return false;
+  const int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc != SQLITE_DONE) failed_ = true;
+  return false;
 }
 
 void Statement::reset() {
+  // The outcome of reset repeats that of the last step, already looked at.
   if (stmt_ != nullptr) sqlite3_reset(stmt_);
 }
 
 void Statement::bind(int value) {
-  if (stmt_ != nullptr) sqlite3_bind_int(stmt_, 1, value);
+  if (stmt_ != nullptr && sqlite3_bind_int(stmt_, 1, value) != SQLITE_OK)
+    failed_ = true;
 }
 
 int Statement::integer(int column) const {
@@ -69,12 +96,16 @@ std::string Statement::text(int column) const {
   if (stmt_ == nullptr || column < 0 || column >= sqlite3_column_count(stmt_))
     return std::string();
   const unsigned char* value = sqlite3_column_text(stmt_, column);
-  return value == nullptr ? std::string()
-                          : std::string(reinterpret_cast<const char*>(value));
+  if (value == nullptr) {
+    // No text for a value that is not null: SQLite ran out of memory.
+    if (sqlite3_column_type(stmt_, column) != SQLITE_NULL) failed_ = true;
+    return std::string();
+  }
+  return std::string(reinterpret_cast<const char*>(value));
 }
 
-void execute(sqlite3* db, const char* sql) {
-  if (db != nullptr) sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+bool execute(sqlite3* db, const char* sql) {
+  return db != nullptr && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 bool isIdentifierValueColumn(const std::string& name) {
@@ -104,6 +135,7 @@ RecordOrder readRecordOrder(sqlite3* db) {
     for (int k = 0; k < sortCount; ++k) sortColumns.push_back(sorted.text(2 + k));
   }
   order.recordQuery = "SELECT * FROM errorrecs" + sortClause(sortColumns) + ";";
+  order.read = !sorted.failed();
   return order;
 }
 
@@ -116,11 +148,19 @@ ErrorRecordRange::ErrorRecordRange(sqlite3* db, const ReportOptions& options,
       messages(db, kMessageQuery),
       fields(db, kFieldQuery),
       records(db, order.recordQuery),
+      db_(db),
       identifierCount_(order.identifierCount),
       lastErrorRecord_(options.lastErrorRecord),
-      haveRecord_(records.step()) {
-  execute(db, "BEGIN TRANSACTION");
+      haveRecord_(records.step()),
+      orderRead_(order.read),
+      begun_(execute(db, "BEGIN TRANSACTION")) {
   while (haveRecord_ && index_ < options.firstErrorRecord) next();
+}
+
+bool ErrorRecordRange::finish() {
+  const bool ended = execute(db_, "END TRANSACTION");
+  return ended && begun_ && orderRead_ && !failures.failed() &&
+         !messages.failed() && !fields.failed() && !records.failed();
 }
 
 }  // namespace quillark

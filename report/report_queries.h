@@ -30,10 +30,12 @@ class ReportDatabase {
   ReportDatabase& operator=(const ReportDatabase&) = delete;
 
   // Opens `path` read-only and reads its schema once.  False, with nothing
-  // left open, for a null or empty path, a file that cannot be opened, and a
-  // file whose schema cannot be read (not a database, locked): such a file
-  // yields no report, so the caller answers that opening failed instead of
-  // writing empty reports and answering success.
+  // left open, for a null or empty path, a file that cannot be opened, a
+  // file whose schema cannot be read (not a database, locked) and one that
+  // lacks any of the seven tables of an error database or has a view or a
+  // virtual table in the place of one: such a file yields no true report (a
+  // view can even yield rows without end), so the caller answers that
+  // opening failed instead of writing a report from it.
   bool open(const char* path);
   void close();
   sqlite3* handle() const { return db_; }
@@ -45,6 +47,11 @@ class ReportDatabase {
 // Statement: one prepared statement, finalized when the object goes.  A
 // text that cannot be prepared leaves it without a statement; it then
 // behaves as a query without rows (step() answers false at once).
+//
+// failed() tells a query cut short from one that ran to its end: it turns
+// true, and stays true, when the text could not be prepared, a bind or a
+// step failed (an I/O error, a corrupt page, no memory) or a text value
+// could not be read.  A report whose queries failed is not a whole report.
 class Statement {
  public:
   Statement(sqlite3* db, const std::string& sql);
@@ -62,14 +69,16 @@ class Statement {
   // the row lacks) as the empty text, up to its first NUL byte.
   int integer(int column) const;
   std::string text(int column) const;
+  bool failed() const { return failed_; }
 
  private:
   sqlite3_stmt* stmt_ = nullptr;
+  mutable bool failed_ = false;
 };
 
-// Runs one statement without rows ("BEGIN TRANSACTION" and its end); the
-// outcome is not looked at, because a reader goes on with what it can read.
-void execute(sqlite3* db, const char* sql);
+// Runs one statement without rows ("BEGIN TRANSACTION" and its end); false
+// when it fails.
+bool execute(sqlite3* db, const char* sql);
 
 // True for exactly the names "id0val" to "id39val", the identifier value
 // columns of errorrecs.
@@ -86,6 +95,7 @@ std::string sortClause(const std::vector<std::string>& sortColumns);
 struct RecordOrder {
   int identifierCount = 0;   // 0 to 40
   std::string recordQuery;   // "SELECT * FROM errorrecs" [sort clause] ";"
+  bool read = true;          // false when the query for it failed
 };
 
 // Reads the first sortedrecidentifiers row: its identifier count limited to
@@ -102,7 +112,7 @@ extern const char* const kFieldQuery;
 // ErrorRecordRange: the error records a report writes, in report order:
 // the record query and the three inner statements, prepared once; the read
 // transaction begun; the records before options.firstErrorRecord passed
-// over.  The caller ends the transaction when it is done.
+// over.  The caller ends the transaction with finish() when it is done.
 class ErrorRecordRange {
  public:
   ErrorRecordRange(sqlite3* db, const ReportOptions& options);
@@ -119,6 +129,9 @@ class ErrorRecordRange {
     ++index_;
   }
   int identifierCount() const { return identifierCount_; }
+  // Ends the read transaction.  True when it and every query of the range
+  // (the sort definition included) ran without failure.
+  bool finish();
 
   Statement failures;
   Statement messages;
@@ -129,9 +142,12 @@ class ErrorRecordRange {
   ErrorRecordRange(sqlite3* db, const ReportOptions& options,
                    const RecordOrder& order);
 
+  sqlite3* db_;
   int identifierCount_;
   int lastErrorRecord_;
   bool haveRecord_;
+  bool orderRead_;
+  bool begun_;
   long long index_ = 0;
 };
 

@@ -4,7 +4,7 @@
 
 namespace quillark {
 
-void writeRunInformation(TextFile& file, const std::string& label,
+bool writeRunInformation(TextFile& file, const std::string& label,
                          const std::string& fileName, sqlite3* db) {
   file.write(formatText("%25s - %s\n", label.c_str(), fileName.c_str()));
   // Read by column position, so a table of another shape cannot make the
@@ -16,6 +16,7 @@ void writeRunInformation(TextFile& file, const std::string& label,
   }
   // The form feed ends the section so the report body starts a new page.
   file.write("\f\r\n");
+  return !rows.failed();
 }
 
 }  // namespace quillark

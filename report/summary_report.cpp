@@ -60,13 +60,13 @@ std::string tableLine(const std::string& name, const EditSummary& s) {
 
 }  // namespace
 
-void writeSummaryReport(TextFile& file, sqlite3* db, bool errorsOnly) {
+bool writeSummaryReport(TextFile& file, sqlite3* db, bool errorsOnly) {
   // Plain byte-wise order: std::string compares its characters as unsigned.
   std::map<std::string, EditSummary> summaryList;
   std::vector<std::string> skippedSilently, suppressed, syntaxErrors;
   EditSummary totals;
 
-  execute(db, "BEGIN TRANSACTION");
+  bool complete = execute(db, "BEGIN TRANSACTION");
   {
     Statement rows(
         db, "SELECT * FROM editsummaries ORDER BY editname COLLATE NOCASE ASC;");
@@ -92,7 +92,8 @@ void writeSummaryReport(TextFile& file, sqlite3* db, bool errorsOnly) {
         if (syntaxError != 0) appendOnce(syntaxErrors, name);
       }
     }
-    execute(db, "END TRANSACTION");
+    complete = !rows.failed() && complete;
+    complete = execute(db, "END TRANSACTION") && complete;
   }
 
   writeList(file,
@@ -110,6 +111,7 @@ void writeSummaryReport(TextFile& file, sqlite3* db, bool errorsOnly) {
     file.write(tableLine(entry.first, entry.second));
   file.write(tableLine("Totals -", totals));
   file.write("\n\n");
+  return complete;
 }
 
 }  // namespace quillark

@@ -72,12 +72,18 @@ TEST(ReportQueriesTest, StatementThatCannotBePreparedHasNoRows) {
   ASSERT_TRUE(db.open(dir.file("e.db").c_str()));
   quillark::Statement missing(db.handle(), "SELECT * FROM no_such_table;");
   EXPECT_FALSE(missing.step());
+  EXPECT_TRUE(missing.failed());
   missing.bind(1);
   missing.reset();
   EXPECT_EQ(missing.text(0), "");
   EXPECT_EQ(missing.integer(0), 0);
   quillark::Statement noConnection(nullptr, "SELECT 1;");
   EXPECT_FALSE(noConnection.step());
+  EXPECT_TRUE(noConnection.failed());
+  // A query that runs to its end has not failed, rows or none.
+  quillark::Statement empty(db.handle(), "SELECT * FROM editrun;");
+  EXPECT_FALSE(empty.step());
+  EXPECT_FALSE(empty.failed());
 }
 
 TEST(ReportQueriesTest, FormatTextHasNoLengthLimit) {
