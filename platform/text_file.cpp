@@ -2,13 +2,15 @@
 
 #include <cstdarg>
 
+#include "platform/platform.h"
+
 namespace quillark {
 
 bool TextFile::open(const std::string& path) {
   close();
   failed_ = false;
   // Binary mode: the translation below is the only one, on every platform.
-  file_ = std::fopen(path.c_str(), "wb");
+  file_ = platform::openFile(path.c_str(), "wb");
   return file_ != nullptr;
 }
 
@@ -57,7 +59,9 @@ bool TextFile::flush() {
 
 bool TextFile::close() {
   if (file_ == nullptr) return false;
-  // fclose flushes what is buffered: a full disk often shows only here.
+  // A full disk often shows only when the buffer goes out.  Flushed first
+  // on its own: not every C runtime's fclose reports a failed flush.
+  if (!failed_ && std::fflush(file_) != 0) failed_ = true;
   if (std::fclose(file_) != 0) failed_ = true;
   file_ = nullptr;
   return !failed_;

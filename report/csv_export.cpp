@@ -46,8 +46,8 @@ struct Field {
 
 // The lines of one record's failures: every message of a failure paired
 // with every field of it, message-major.
-void writeRecordFailures(TextFile& file, Statement& failures, Statement& messages,
-                         Statement& fields, int recnum,
+void writeRecordFailures(TextFile& file, Query& failures, Query& messages,
+                         Query& fields, int recnum,
                          const std::string& lineStart) {
   std::vector<Message> messageList;
   std::vector<Field> fieldList;
@@ -81,7 +81,7 @@ void writeRecordFailures(TextFile& file, Statement& failures, Statement& message
 
 // The header line and every data line of the range.  True when every query
 // ran to its end.
-bool writeCsvLines(TextFile& file, sqlite3* db, const ReportOptions& options) {
+bool writeCsvLines(TextFile& file, db::Connection& db, const ReportOptions& options) {
   ErrorRecordRange range(db, options);
   std::string headers = "Record Number,";
   if (range.haveRecord()) {
@@ -115,7 +115,7 @@ int writeCsvReport(const char* errorDatabasePath, const ReportOptions& options) 
   if (!db.open(errorDatabasePath)) return 4;
   TextFile file;
   if (!openReportFile(file, name, errorDatabasePath)) return 2;
-  const bool complete = writeCsvLines(file, db.handle(), options);
+  const bool complete = writeCsvLines(file, db.connection(), options);
   return file.close() && complete ? 0 : 2;
 }
 

@@ -52,7 +52,7 @@ namespace {
 // written whole and every query of both parts ran to its end.
 template <typename Body>
 bool writeTextReport(const std::string& name, const char* label,
-                     const char* errorDatabasePath, sqlite3* db, Body writeBody) {
+                     const char* errorDatabasePath, db::Connection& db, Body writeBody) {
   TextFile file;
   if (!openReportFile(file, name, errorDatabasePath)) return false;
   const bool section = writeRunInformation(file, label, name, db);
@@ -72,21 +72,21 @@ int writeTextReports(const char* errorDatabasePath, const ReportOptions& options
 
   ReportDatabase db;
   if (!db.open(errorDatabasePath)) return 4;
-  sqlite3* handle = db.handle();
+  db::Connection& connection = db.connection();
 
   int result = 0;
   if (detailedWanted &&
       !writeTextReport(detailedReportName(options.reportFileName), "Report File",
-                       errorDatabasePath, handle, [&](TextFile& file) {
+                       errorDatabasePath, connection, [&](TextFile& file) {
                          return writeDetailedReport(
-                             file, handle, options,
+                             file, connection, options,
                              clock != nullptr ? clock() : std::string());
                        }))
     result += 2;
   if (summaryWanted &&
       !writeTextReport(summaryReportName(options.summaryFileName), "Summary File",
-                       errorDatabasePath, handle, [&](TextFile& file) {
-                         return writeSummaryReport(file, handle,
+                       errorDatabasePath, connection, [&](TextFile& file) {
+                         return writeSummaryReport(file, connection,
                                                    options.errorsOnlySummary != 0);
                        }))
     result += 1;

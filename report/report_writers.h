@@ -7,10 +7,10 @@
 
 #include <string>
 
+#include "database/sqlite_database.h"
 #include "platform/text_file.h"
 #include "quillark.h"
 
-struct sqlite3;
 
 namespace quillark {
 
@@ -63,16 +63,16 @@ std::string summaryReportName(const char* name);
 // "<key> - <value>" line per editrun row in stored order (keys right-aligned
 // in 25 columns, never cut), then form feed and line end.
 bool writeRunInformation(TextFile& file, const std::string& label,
-                         const std::string& fileName, sqlite3* db);
+                         const std::string& fileName, db::Connection& db);
 
 // The paged per-record listing, every page heading carrying `dateText`.
-bool writeDetailedReport(TextFile& file, sqlite3* db, const ReportOptions& options,
+bool writeDetailedReport(TextFile& file, db::Connection& db, const ReportOptions& options,
                          const std::string& dateText);
 
 // The per-edit table with its totals line, preceded by the lists of edits
 // that did not run normally.  `errorsOnly` leaves out edits without error
 // records, warning records and skips.
-bool writeSummaryReport(TextFile& file, sqlite3* db, bool errorsOnly);
+bool writeSummaryReport(TextFile& file, db::Connection& db, bool errorsOnly);
 
 // The value a "D1" field shows in the detailed report: the first eight
 // characters of `value` placed into "Y:     M:   D:  " (year, month, day),

@@ -60,15 +60,16 @@ std::string tableLine(const std::string& name, const EditSummary& s) {
 
 }  // namespace
 
-bool writeSummaryReport(TextFile& file, sqlite3* db, bool errorsOnly) {
+bool writeSummaryReport(TextFile& file, db::Connection& db, bool errorsOnly) {
   // Plain byte-wise order: std::string compares its characters as unsigned.
   std::map<std::string, EditSummary> summaryList;
   std::vector<std::string> skippedSilently, suppressed, syntaxErrors;
   EditSummary totals;
 
-  bool complete = execute(db, "BEGIN TRANSACTION");
+  bool complete = false;
   {
-    Statement rows(
+    db::Transaction read(db);
+    Query rows(
         db, "SELECT * FROM editsummaries ORDER BY editname COLLATE NOCASE ASC;");
     while (rows.step()) {
       const std::string name = rows.text(0);
@@ -92,8 +93,8 @@ bool writeSummaryReport(TextFile& file, sqlite3* db, bool errorsOnly) {
         if (syntaxError != 0) appendOnce(syntaxErrors, name);
       }
     }
-    complete = !rows.failed() && complete;
-    complete = execute(db, "END TRANSACTION") && complete;
+    complete = read.ok() && !rows.failed();
+    complete = read.commit() && complete;
   }
 
   writeList(file,

@@ -82,6 +82,10 @@ TEST(ReportFileTest, TextFileTellsAFullDisk) {
   EXPECT_FALSE(file.flush());
   EXPECT_FALSE(file.write("more\n"));
   EXPECT_FALSE(file.close());
+  // Unflushed text that cannot go out fails the close itself.
+  ASSERT_TRUE(file.open(full));
+  EXPECT_TRUE(file.write("buffered"));
+  EXPECT_FALSE(file.close());
   // A failure does not outlive the file: the next one starts clean.
   TempDir dir;
   ASSERT_TRUE(file.open(dir.file("ok.txt")));

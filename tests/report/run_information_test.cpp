@@ -23,7 +23,7 @@ std::string section(const std::string& db, const std::string& label) {
     EXPECT_TRUE(connection.open(db.c_str()));
     quillark::TextFile file;
     EXPECT_TRUE(file.open(path));
-    quillark::writeRunInformation(file, label, "out.txt", connection.handle());
+    quillark::writeRunInformation(file, label, "out.txt", connection.connection());
   }
   return readFile(path);
 }
