@@ -20,8 +20,6 @@ using testing_support::TempDir;
 
 namespace {
 
-std::string fixedClock() { return report_testing::fixedDate(); }
-
 class ReportFaultTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -48,7 +46,8 @@ class ReportFaultTest : public ::testing::Test {
   int write(bool csv) {
     for (const std::string* name : {&detailed, &summary, &csvName})
       std::remove(name->c_str());
-    return quillark::writeReportsWith(database.c_str(), request(csv), fixedClock);
+    return quillark::writeReportsWith(database.c_str(), request(csv),
+                                      report_testing::fixedDate);
   }
 
   bool anyReport() const {

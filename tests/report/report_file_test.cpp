@@ -39,8 +39,6 @@ std::string fullDevice() {
   return path;
 }
 
-std::string fixedClock() { return report_testing::fixedDate(); }
-
 // A database with a run item, one failing record and one summarised edit.
 void fill(ErrorDatabaseBuilder& db) {
   db.runItem("Start of run", "10:00");
@@ -119,7 +117,7 @@ TEST(ReportFileTest, ReportsCutShortByAFullDiskAreNotWritten) {
     std::remove(good.c_str());
     EXPECT_EQ(quillark::writeReportsWith(
                   db.c_str(), textFiles(c.selection, c.detailed, c.summary),
-                  fixedClock),
+                  report_testing::fixedDate),
               c.result)
         << c.selection << " " << c.detailed << " " << c.summary;
     if (c.selection == QUILLARK_SELECT_BOTH && c.result != 3) {
@@ -195,7 +193,8 @@ TEST(ReportFileTest, TheErrorDatabaseIsNeverAReportFile) {
     };
     for (const Case& c : cases) {
       std::remove(good.c_str());
-      EXPECT_EQ(quillark::writeReportsWith(db, c.options, fixedClock), c.result)
+      EXPECT_EQ(quillark::writeReportsWith(db, c.options, report_testing::fixedDate),
+                c.result)
           << name;
       EXPECT_EQ(readFile("sub/e.db"), before) << name;
       EXPECT_EQ(fs::exists(good), c.goodWritten) << name;
@@ -327,7 +326,7 @@ TEST(ReportFileTest, AQueryCutShortIsAReportNotWritten) {
     corruptRowsOf(db, c.table, c.row, 200);
     EXPECT_EQ(quillark::writeReportsWith(
                   db.c_str(), textFiles(QUILLARK_SELECT_BOTH, detailed, summary),
-                  fixedClock),
+                  report_testing::fixedDate),
               c.text)
         << c.table;
     EXPECT_EQ(quillark::writeReports(db.c_str(), csvOptions(csv.c_str())), c.csv)
