@@ -103,7 +103,8 @@ int main(int argc, char** argv) {
 
   testing_support::OrvenLibrary lib;
   if (!lib.loaded() || !lib.missing().empty()) {
-    std::fprintf(stderr, "orven_bench: cannot load " ORVEN_LIBRARY_NAME "\n");
+    std::fprintf(stderr, "orven_bench: cannot load %s\n",
+                 quillark::platform::kEngineLibraryFile);
     return 1;
   }
   char text[300] = {0};

@@ -6,6 +6,7 @@
 
 #include "cli/exit_codes.h"
 #include "cli/quillark_library.h"
+#include "platform/library_files.h"
 
 namespace quillark_cli {
 
@@ -65,9 +66,9 @@ std::string versionText() {
   std::string text = "quillark " QUILLARK_CLI_VERSION "\n";
   quillark_host::QuillarkLibrary lib;
   if (lib.loaded() && lib.GetLibraryVersion != nullptr)
-    text += std::string("library ") + QUILLARK_LIBRARY_FILE + " " + lib.GetLibraryVersion() + "\n";
+    text += std::string("library ") + quillark::platform::kQuillarkLibraryFile + " " + lib.GetLibraryVersion() + "\n";
   else
-    text += "library " QUILLARK_LIBRARY_FILE " not found\n";
+    text += std::string("library ") + quillark::platform::kQuillarkLibraryFile + " not found\n";
   return text;
 }
 

@@ -2,10 +2,6 @@
 
 #include "platform/platform.h"
 
-#if defined(_WIN32)
-#include <windows.h>
-#endif
-
 namespace quillark_host {
 
 namespace platform = quillark::platform;
@@ -27,13 +23,7 @@ void* QuillarkLibrary::byName(const char* name) const {
 }
 
 void* QuillarkLibrary::byOrdinal(int ordinal) const {
-#if defined(_WIN32)
-  return reinterpret_cast<void*>(GetProcAddress(
-      reinterpret_cast<HMODULE>(module_), MAKEINTRESOURCEA(ordinal)));
-#else
-  (void)ordinal;
-  return nullptr;
-#endif
+  return platform::findOrdinal(module_, ordinal);
 }
 
 std::vector<std::string> QuillarkLibrary::messages() const {

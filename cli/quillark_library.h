@@ -9,13 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/library_files.h"
 #include "quillark.h"
-
-#if defined(_WIN32)
-#define QUILLARK_LIBRARY_FILE "quillark.dll"
-#else
-#define QUILLARK_LIBRARY_FILE "libquillark.so"
-#endif
 
 // Each export as (ordinal, name).
 #define QUILLARK_EXPORTS(X)                                                 \
@@ -28,7 +23,7 @@ namespace quillark_host {
 
 class QuillarkLibrary {
  public:
-  explicit QuillarkLibrary(const char* file = QUILLARK_LIBRARY_FILE);
+  explicit QuillarkLibrary(const char* file = quillark::platform::kQuillarkLibraryFile);
   ~QuillarkLibrary();
   QuillarkLibrary(const QuillarkLibrary&) = delete;
   QuillarkLibrary& operator=(const QuillarkLibrary&) = delete;

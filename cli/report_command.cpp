@@ -14,7 +14,7 @@ namespace quillark_cli {
 
 int reportCommand(QuillarkLibrary& lib, const std::string& database, const ReportArguments& r) {
   if (!lib.loaded() || !lib.missing().empty()) {
-    std::fprintf(stderr, "quillark: cannot load " QUILLARK_LIBRARY_FILE "\n");
+    std::fprintf(stderr, "quillark: cannot load %s\n", quillark::platform::kQuillarkLibraryFile);
     return kFailed;
   }
   std::vector<ResultLine> files;

@@ -30,7 +30,7 @@ void haltOnStopRequest() {
 
 bool startLibrary(QuillarkLibrary& lib) {
   if (!lib.loaded() || !lib.missing().empty()) {
-    std::fprintf(stderr, "quillark: cannot load " QUILLARK_LIBRARY_FILE "\n");
+    std::fprintf(stderr, "quillark: cannot load %s\n", quillark::platform::kQuillarkLibraryFile);
     return false;
   }
   if (lib.Initialize_API() != 0) {

@@ -7,7 +7,7 @@
 # "every export but one" engine of the tests.
 function(ql_orven_def out)
   cmake_parse_arguments(ARG "" "OMIT" "" ${ARGN})
-  file(STRINGS ${CMAKE_SOURCE_DIR}/orven/include/orven50_functions.h lines
+  file(STRINGS ${CMAKE_SOURCE_DIR}/include/orven50/orven50_functions.h lines
        REGEX "^ORVEN_FUNCTION\\(")
   if(WIN32)
     set(text "LIBRARY ORVEN50.dll\nEXPORTS\n")

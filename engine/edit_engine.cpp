@@ -1,6 +1,9 @@
 #include "engine/edit_engine.h"
 
 #include <stdexcept>
+#include <string>
+
+#include "platform/library_files.h"
 
 namespace quillark {
 
@@ -16,7 +19,9 @@ bool resolve(platform::ModuleHandle library, const char* name, Fn* slot) {
 }  // namespace
 
 const char* engineLoadFailureText() {
-  return "Failure to load library " ORVEN_LIBRARY_NAME;
+  static const std::string text =
+      std::string("Failure to load library ") + platform::kEngineLibraryFile;
+  return text.c_str();
 }
 
 EditEngine::EditEngine() {
@@ -32,13 +37,13 @@ EditEngine::~EditEngine() {
 }
 
 bool EditEngine::load() {
-  libraryHandle_ = platform::loadModule(ORVEN_LIBRARY_NAME);
+  libraryHandle_ = platform::loadModule(platform::kEngineLibraryFile);
   if (libraryHandle_ == nullptr) return false;
   // Every name is tried, so that the table is the same whatever is missing.
   bool complete = true;
 #define ORVEN_FUNCTION(name, params, argBytes) \
   complete = resolve(libraryHandle_, #name, &functions.name) && complete;
-#include "orven50_functions.h"
+#include "orven50/orven50_functions.h"
 #undef ORVEN_FUNCTION
   if (!complete) {
     platform::freeModule(libraryHandle_);

@@ -4,20 +4,20 @@
 #ifndef QUILLARK_ENGINE_ENGINE_FUNCTIONS_H_
 #define QUILLARK_ENGINE_ENGINE_FUNCTIONS_H_
 
-#include "orven50.h"
+#include "orven50/orven50.h"
 
 namespace quillark {
 
 struct EngineFunctions {
 #define ORVEN_FUNCTION(name, params, argBytes) int(ORVEN_CALL* name) params = nullptr;
-#include "orven50_functions.h"
+#include "orven50/orven50_functions.h"
 #undef ORVEN_FUNCTION
 };
 
 // Number of functions in the table.
 constexpr int kEngineFunctionCount = 0
 #define ORVEN_FUNCTION(name, params, argBytes) +1
-#include "orven50_functions.h"
+#include "orven50/orven50_functions.h"
 #undef ORVEN_FUNCTION
     ;
 static_assert(kEngineFunctionCount == 65, "the engine table has 65 functions");

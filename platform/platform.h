@@ -12,6 +12,14 @@
 namespace quillark {
 namespace platform {
 
+// True in Windows builds: for the few places whose cases differ by target
+// (path spellings, devices, ordinals) and can say so in ordinary code.
+#if defined(_WIN32)
+inline constexpr bool kWindows = true;
+#else
+inline constexpr bool kWindows = false;
+#endif
+
 // Opaque handle of a loaded shared library; null when none.
 using ModuleHandle = void*;
 
@@ -22,6 +30,10 @@ ModuleHandle loadModule(const char* name);
 
 // Address of the export `name` of `module`, or null when it has none.
 void* findSymbol(ModuleHandle module, const char* name);
+
+// Address of the export numbered `ordinal` of `module`; null when it has
+// none, and always null where the platform has no ordinals (POSIX).
+void* findOrdinal(ModuleHandle module, int ordinal);
 
 // Releases a handle returned by loadModule; null is ignored.
 void freeModule(ModuleHandle module);

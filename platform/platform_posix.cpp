@@ -24,6 +24,8 @@ void* findSymbol(ModuleHandle module, const char* name) {
   return dlsym(module, name);
 }
 
+void* findOrdinal(ModuleHandle, int) { return nullptr; }
+
 void freeModule(ModuleHandle module) {
   if (module != nullptr) dlclose(module);
 }

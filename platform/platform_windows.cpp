@@ -23,6 +23,12 @@ void* findSymbol(ModuleHandle module, const char* name) {
       GetProcAddress(reinterpret_cast<HMODULE>(module), name));
 }
 
+void* findOrdinal(ModuleHandle module, int ordinal) {
+  if (module == nullptr) return nullptr;
+  return reinterpret_cast<void*>(GetProcAddress(
+      reinterpret_cast<HMODULE>(module), MAKEINTRESOURCEA(ordinal)));
+}
+
 void freeModule(ModuleHandle module) {
   if (module != nullptr) FreeLibrary(reinterpret_cast<HMODULE>(module));
 }

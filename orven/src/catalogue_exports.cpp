@@ -2,7 +2,7 @@
 // columns, primary keys, indexes and triggers.  Tables are listed by name in
 // SQLite's binary order, and every "index" argument counts from 0.
 #include "export_guard.h"
-#include "orven50.h"
+#include "orven50/orven50.h"
 #include "schema_lookup.h"
 
 namespace orven {

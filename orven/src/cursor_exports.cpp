@@ -2,7 +2,7 @@
 // by row.
 #include "cursor_lookup.h"
 #include "export_guard.h"
-#include "orven50.h"
+#include "orven50/orven50.h"
 #include "read_only_query.h"
 
 namespace orven {

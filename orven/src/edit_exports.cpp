@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "orven50.h"
+#include "orven50/orven50.h"
 #include "runtime_compile.h"
 #include "runtime_debug.h"
 #include "runtime_details.h"

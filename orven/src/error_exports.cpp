@@ -1,7 +1,7 @@
 // Reading the pending error texts.  The texts belong to the engine, not to a
 // handle: any handle value reads them, and reading never changes them.
 #include "export_guard.h"
-#include "orven50.h"
+#include "orven50/orven50.h"
 #include "session_table.h"
 
 extern "C" int ORVEN_CALL Edit_GetEngineErrorsCount(int, int* count) {

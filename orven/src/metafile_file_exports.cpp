@@ -3,7 +3,7 @@
 // refuses.
 #include "catalogue_schema.h"
 #include "export_guard.h"
-#include "orven50.h"
+#include "orven50/orven50.h"
 #include "session_table.h"
 #include "sql_statement.h"
 

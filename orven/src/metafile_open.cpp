@@ -6,7 +6,7 @@
 
 #include "catalogue_schema.h"
 #include "core_state.h"
-#include "orven50.h"
+#include "orven50/orven50.h"
 #include "session.h"
 #include "session_table.h"
 #include "sql_statement.h"

@@ -3,7 +3,7 @@
 // plain cursor of the same name, which the cursor exports then read.
 #include "cursor_lookup.h"
 #include "export_guard.h"
-#include "orven50.h"
+#include "orven50/orven50.h"
 #include "read_only_query.h"
 
 namespace orven {

@@ -2,7 +2,7 @@
 // clause, read into the session and then read out by column.
 #include "core_state.h"
 #include "export_guard.h"
-#include "orven50.h"
+#include "orven50/orven50.h"
 #include "read_only_query.h"
 #include "schema_lookup.h"
 

@@ -2,7 +2,7 @@
 #ifndef ORVEN_RUNTIME_DETAILS_H_
 #define ORVEN_RUNTIME_DETAILS_H_
 
-#include "orven50.h"
+#include "orven50/orven50.h"
 #include "runtime_run.h"
 #include "runtime_state.h"
 

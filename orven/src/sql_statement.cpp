@@ -2,9 +2,7 @@
 
 #include <utility>
 
-#if defined(_WIN32)
-#include <windows.h>
-#endif
+#include "platform/platform.h"
 
 namespace orven {
 
@@ -93,22 +91,11 @@ int SqlStatement::integer(int column) const {
 
 std::string sqlitePath(const char* path) {
   if (path == nullptr) return std::string();
-#if defined(_WIN32)
-  int wide = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
-  if (wide <= 0) return path;
-  std::wstring utf16(static_cast<size_t>(wide), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, path, -1, &utf16[0], wide);
-  int bytes = WideCharToMultiByte(CP_UTF8, 0, utf16.c_str(), -1, nullptr, 0,
-                                  nullptr, nullptr);
-  if (bytes <= 0) return path;
-  std::string utf8(static_cast<size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, utf16.c_str(), -1, &utf8[0], bytes, nullptr,
-                      nullptr);
-  utf8.resize(static_cast<size_t>(bytes) - 1);  // the converted terminator
+  // A name the code page cannot convert goes on as it is: SQLite then fails
+  // to open it, and that failure is the one the caller reports.
+  std::string utf8;
+  if (!quillark::platform::sqliteFileName(path, &utf8)) return path;
   return utf8;
-#else
-  return path;
-#endif
 }
 
 }  // namespace orven

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "orven50.h"
+#include "orven50/orven50.h"
 #include "session.h"
 
 namespace orven {
@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char* kFunctionNames[] = {
 #define ORVEN_FUNCTION(name, params, argBytes) #name,
-#include "orven50_functions.h"
+#include "orven50/orven50_functions.h"
 #undef ORVEN_FUNCTION
 };
 constexpr int kFunctionCount =

@@ -3,7 +3,7 @@
 // Brackets nest; only the outermost one touches the connection.
 #include "cursor_lookup.h"
 #include "export_guard.h"
-#include "orven50.h"
+#include "orven50/orven50.h"
 
 namespace orven {
 namespace {

@@ -1,7 +1,7 @@
 // The engine's own version and the versions a metafile records about itself
 // in EE_MetafileInfo.
 #include "export_guard.h"
-#include "orven50.h"
+#include "orven50/orven50.h"
 #include "sql_statement.h"
 
 namespace orven {

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "orven50.h"
+#include "orven50/orven50.h"
+#include "platform/library_files.h"
 #include "platform/platform.h"
 #include "cli/quillark_library.h"
 
@@ -15,7 +16,7 @@ using quillark_host::QuillarkLibrary;
 namespace {
 
 const std::vector<std::string> kLoadFailure = {
-    "Failure to load library " ORVEN_LIBRARY_NAME};
+    std::string("Failure to load library ") + quillark::platform::kEngineLibraryFile};
 
 int runNothing(QuillarkLibrary& lib) {
   return lib.RunORVEN("config", "data", "meta", "meta", "LAYOUT", nullptr, 0,
@@ -30,7 +31,7 @@ TEST(NoEngineTest, InitialiseFailsWithTheLoadFailureAsOnlyMessage) {
   EXPECT_EQ(lib.GetORVENRunStatus(), 0);
   EXPECT_EQ(lib.messages(), kLoadFailure);
   // A library found but incomplete must not stay loaded.
-  EXPECT_FALSE(quillark::platform::isModuleLoaded(ORVEN_LIBRARY_NAME));
+  EXPECT_FALSE(quillark::platform::isModuleLoaded(quillark::platform::kEngineLibraryFile));
 
   // A second call does not retry and changes nothing.
   EXPECT_EQ(lib.Initialize_API(), 0);

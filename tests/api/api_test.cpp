@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/library_files.h"
 #include "platform/platform.h"
 #include "support/orven_library.h"
 #include "support/sample_metafile.h"
@@ -59,9 +60,9 @@ TEST_F(ApiTest, ExportsAreFoundByNameAndOrdinal) {
   for (const auto& e : exports) {
     void* byName = lib.byName(e.name);
     EXPECT_NE(byName, nullptr) << e.name;
-#if defined(_WIN32)
-    EXPECT_EQ(lib.byOrdinal(e.ordinal), byName) << e.name;
-#endif
+    if (quillark::platform::kWindows) {
+      EXPECT_EQ(lib.byOrdinal(e.ordinal), byName) << e.name;
+    }
   }
   // Decorated names must not leak into the export table.
   EXPECT_EQ(lib.byName("RunORVEN@116"), nullptr);
@@ -200,14 +201,14 @@ TEST_F(ApiTest, UninitialiseReleasesTheEngineAndInitialiseLoadsItAgain) {
   // on the library's reference alone.
   engine.reset();
   using quillark::platform::isModuleLoaded;
-  ASSERT_FALSE(isModuleLoaded(ORVEN_LIBRARY_NAME));
+  ASSERT_FALSE(isModuleLoaded(quillark::platform::kEngineLibraryFile));
   ASSERT_EQ(lib.Initialize_API(), 0);
-  EXPECT_TRUE(isModuleLoaded(ORVEN_LIBRARY_NAME));
+  EXPECT_TRUE(isModuleLoaded(quillark::platform::kEngineLibraryFile));
   ASSERT_EQ(lib.Uninitialize_API(), 0);
-  EXPECT_FALSE(isModuleLoaded(ORVEN_LIBRARY_NAME));
+  EXPECT_FALSE(isModuleLoaded(quillark::platform::kEngineLibraryFile));
   EXPECT_EQ(lib.GetORVENRunStatus(), -1);
   ASSERT_EQ(lib.Initialize_API(), 0);
-  EXPECT_TRUE(isModuleLoaded(ORVEN_LIBRARY_NAME));
+  EXPECT_TRUE(isModuleLoaded(quillark::platform::kEngineLibraryFile));
   EXPECT_EQ(lib.GetErrorMessageCount(), 0);
 }
 

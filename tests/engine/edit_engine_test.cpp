@@ -34,7 +34,7 @@ TEST_F(EditEngineTest, ResolvesEveryFunction) {
   EditEngine engine;
 #define ORVEN_FUNCTION(name, params, argBytes) \
   EXPECT_NE(reinterpret_cast<void*>(engine.functions.name), nullptr) << #name;
-#include "orven50_functions.h"
+#include "orven50/orven50_functions.h"
 #undef ORVEN_FUNCTION
   EXPECT_EQ(engine.metafileHandle(), -1);
   EXPECT_EQ(engine.metafilePath(), "");

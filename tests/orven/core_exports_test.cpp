@@ -1,6 +1,7 @@
 // The export tables of the engine and of the engine built without one
 // function.
 #include "core_fixture.h"
+#include "platform/library_files.h"
 #include "platform/platform.h"
 
 namespace core_tests {
@@ -11,24 +12,21 @@ TEST(ExportsTest, EveryFunctionIsFoundByName) {
   EXPECT_EQ(std::vector<std::string>{}, engine().missing());
 }
 
-#if defined(_WIN32)
 TEST(ExportsTest, NamesAreNotDecorated) {
-  auto module = quillark::platform::loadModule(ORVEN_LIBRARY_NAME);
+  if (!quillark::platform::kWindows) GTEST_SKIP() << "names are decorated on win32 only";
+  auto module = quillark::platform::loadModule(quillark::platform::kEngineLibraryFile);
   ASSERT_NE(nullptr, module);
   EXPECT_NE(nullptr, quillark::platform::findSymbol(module, "Edit_Initialize"));
   EXPECT_EQ(nullptr, quillark::platform::findSymbol(module, "Edit_Initialize@20"));
   EXPECT_EQ(nullptr, quillark::platform::findSymbol(module, "_Edit_Initialize@20"));
   quillark::platform::freeModule(module);
 }
-#endif
 
 TEST(ExportsTest, PartialEngineLacksExactlyOneFunction) {
-#if defined(_WIN32)
-  const char* path = "..\\partial-engine\\" ORVEN_LIBRARY_NAME;
-#else
-  const char* path = "../partial-engine/" ORVEN_LIBRARY_NAME;
-#endif
-  testing_support::OrvenLibrary partial(path);
+  const char separator = quillark::platform::pathSeparator();
+  const std::string path = std::string("..") + separator + "partial-engine" + separator +
+                           quillark::platform::kEngineLibraryFile;
+  testing_support::OrvenLibrary partial(path.c_str());
   ASSERT_TRUE(partial.loaded()) << path;
   EXPECT_EQ(std::vector<std::string>{"Edit_GetTrigger"}, partial.missing());
   // It is a working engine in every other respect.

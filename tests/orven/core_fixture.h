@@ -81,7 +81,7 @@ inline std::string testFileName(const char* suffix) {
 class CoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(lib().loaded()) << "engine " ORVEN_LIBRARY_NAME " not found";
+    ASSERT_TRUE(lib().loaded()) << "engine " << quillark::platform::kEngineLibraryFile << " not found";
     lib().resetFaults();
     meta_.reset(new ScopedMetafile(testFileName(".meta"), metafileSql()));
     ASSERT_TRUE(meta_->built());

@@ -44,7 +44,7 @@ TEST_F(NullArgumentsTest, EveryFunctionRefusesNullsWithoutHarm) {
       EXPECT_FALSE(errors().empty()) << #name;                          \
     }                                                                   \
   }
-#include "orven50_functions.h"
+#include "orven50/orven50_functions.h"
 #undef ORVEN_FUNCTION
 
   // The handle came through all of it.

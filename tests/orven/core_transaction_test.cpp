@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include "core_fixture.h"
-#include "sql_statement.h"
 
 namespace core_tests {
 namespace {
@@ -13,13 +12,17 @@ using TransactionTest = CoreTest;
 // Tries to change the metafile through a connection of its own, as another
 // program would; SQLITE_BUSY while a reader holds the file.
 int writeBeside(const std::string& path) {
-  orven::SqlConnection db = orven::openSqlConnection(
-      orven::sqlitePath(path.c_str()), SQLITE_OPEN_READWRITE, nullptr);
-  if (!db) return SQLITE_CANTOPEN;
-  return sqlite3_exec(db.get(),
-                      "UPDATE EE_MetafileInfo SET Value = Value || '+' "
-                      "WHERE Key = 'Comment'",
-                      nullptr, nullptr, nullptr);
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return SQLITE_CANTOPEN;
+  }
+  int rc = sqlite3_exec(db,
+                        "UPDATE EE_MetafileInfo SET Value = Value || '+' "
+                        "WHERE Key = 'Comment'",
+                        nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  return rc;
 }
 
 TEST_F(TransactionTest, BracketsNestAndHoldTheMetafile) {

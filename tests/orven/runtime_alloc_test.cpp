@@ -2,10 +2,8 @@
 // global operator new and counts its calls; on Linux the engine, loaded
 // into the same process, resolves operator new to this replacement too.  A
 // Windows DLL keeps the allocator it was linked with, so the count proves
-// nothing there and the test is Linux's alone.
+// nothing there and the win32 build leaves this file out.
 #include <gtest/gtest.h>
-
-#if !defined(_WIN32)
 
 #include <atomic>
 #include <cstdio>
@@ -114,5 +112,3 @@ TEST_F(Allocation, SteadyStateRunsAllocateNothing) {
 
 }  // namespace
 }  // namespace runtime_tests
-
-#endif  // !_WIN32

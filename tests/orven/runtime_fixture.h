@@ -174,7 +174,7 @@ struct DetailLog {
 class RuntimeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(lib().loaded()) << "engine " ORVEN_LIBRARY_NAME " not found";
+    ASSERT_TRUE(lib().loaded()) << "engine " << quillark::platform::kEngineLibraryFile << " not found";
     lib().resetFaults();
     meta_ = std::make_unique<TestFile>(".meta");
     std::string error;

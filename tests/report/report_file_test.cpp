@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/platform.h"
 #include "platform/text_file.h"
 #include "report/error_database_fixture.h"
 #include "report/report_dispatcher.h"
@@ -28,11 +29,7 @@ namespace {
 // space: Linux's /dev/full, reached under wine through the drive that maps
 // the root folder.  Empty where there is none (Windows itself).
 std::string fullDevice() {
-#if defined(_WIN32)
-  const std::string path = "Z:\\dev\\full";
-#else
-  const std::string path = "/dev/full";
-#endif
+  const std::string path = quillark::platform::kWindows ? "Z:\\dev\\full" : "/dev/full";
   std::FILE* probe = std::fopen(path.c_str(), "wb");
   if (probe == nullptr) return std::string();
   std::fclose(probe);
@@ -152,10 +149,11 @@ std::vector<std::string> spellingsOfTheDatabase(const std::string& dir) {
   fs::create_hard_link("sub/e.db", "hard.db", ec);
   if (!ec) names.push_back("hard.db");
   else ADD_FAILURE() << "no hard link in " << dir << ": " << ec.message();
-#if defined(_WIN32)
-  names.push_back("SUB\\E.DB");
-  names.push_back(".\\sub\\e.db");
-#else
+  if (quillark::platform::kWindows) {
+    names.push_back("SUB\\E.DB");
+    names.push_back(".\\sub\\e.db");
+    return names;
+  }
   // Symbolic links need a privilege on Windows; on POSIX they are plain.
   fs::create_symlink("sub/e.db", "soft.db", ec);
   EXPECT_FALSE(ec) << ec.message();
@@ -163,7 +161,6 @@ std::vector<std::string> spellingsOfTheDatabase(const std::string& dir) {
   fs::create_directory_symlink("sub", "subdir-link", ec);
   EXPECT_FALSE(ec) << ec.message();
   names.push_back("subdir-link/e.db");
-#endif
   return names;
 }
 
@@ -207,9 +204,9 @@ TEST(ReportFileTest, TheErrorDatabaseIsNeverAReportFile) {
   // A file beside it, and a name that differs only in case where case
   // matters, are ordinary report files.
   EXPECT_EQ(quillark::writeReports("sub/e.db", csvOptions("sub/e.db.csv")), 0);
-#if !defined(_WIN32)
-  EXPECT_EQ(quillark::writeReports("sub/e.db", csvOptions("sub/E.db")), 0);
-#endif
+  if (!quillark::platform::kWindows) {
+    EXPECT_EQ(quillark::writeReports("sub/e.db", csvOptions("sub/E.db")), 0);
+  }
   EXPECT_EQ(readFile("sub/e.db"), before);
 }
 

@@ -19,7 +19,7 @@ OrvenLibrary::OrvenLibrary(const char* file) {
   module_ = platform::loadModule(file);
   if (module_ == nullptr) return;
 #define ORVEN_FUNCTION(name, params, argBytes) resolve(module_, #name, &name, &missing_);
-#include "orven50_functions.h"
+#include "orven50/orven50_functions.h"
 #undef ORVEN_FUNCTION
   resolve(module_, "Orven_TestControl", &Orven_TestControl, &missing_);
 }

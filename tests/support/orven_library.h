@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "orven50.h"
+#include "orven50/orven50.h"
+#include "platform/library_files.h"
 
 namespace testing_support {
 
@@ -17,7 +18,7 @@ class OrvenLibrary {
  public:
   // Loads `file` (the engine's bare name by default) and resolves every
   // function; names() tells which were missing.
-  explicit OrvenLibrary(const char* file = ORVEN_LIBRARY_NAME);
+  explicit OrvenLibrary(const char* file = quillark::platform::kEngineLibraryFile);
   ~OrvenLibrary();
   OrvenLibrary(const OrvenLibrary&) = delete;
   OrvenLibrary& operator=(const OrvenLibrary&) = delete;
@@ -34,7 +35,7 @@ class OrvenLibrary {
   int callCount(const char* name) const;
 
 #define ORVEN_FUNCTION(name, params, argBytes) int(ORVEN_CALL* name) params = nullptr;
-#include "orven50_functions.h"
+#include "orven50/orven50_functions.h"
 #undef ORVEN_FUNCTION
   int(ORVEN_CALL* Orven_TestControl)(int, const char*, int, const char*) = nullptr;
 

@@ -39,14 +39,6 @@ extern "C" {
 #  endif
 #endif
 
-/* File name under which the engine is loaded: by bare name, so that the
-** platform's library search decides which file is used. */
-#if defined(_WIN32)
-#  define ORVEN_LIBRARY_NAME "ORVEN50.dll"
-#else
-#  define ORVEN_LIBRARY_NAME "libORVEN50.so"
-#endif
-
 /* One call per reported message of a failing edit.  messageType is "E"
 ** (error), "W" (warning) or "M" (message). */
 typedef void (ORVEN_CALLBACK *OrvenFailureCallback)(void* context,

@@ -1,0 +1,18 @@
+# How the components see each other's headers.  Code names a component's
+# header by folder and file ("layer/run_log.h"); with the source root on the
+# include path any target could include any component, linked or not.  So
+# each component publishes a folder of the build tree holding a single link,
+# named like its source folder and pointing at it: a target finds exactly the
+# headers of the components it links, and a header outside the component's
+# own folder is found by none.
+
+# ql_publish_folder(target folder): `target` publishes the headers of
+# `folder` (relative to the current source folder) under the folder's name.
+function(ql_publish_folder target folder)
+  get_filename_component(source ${folder} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  get_filename_component(name ${source} NAME)
+  set(root ${CMAKE_BINARY_DIR}/published/${target})
+  file(MAKE_DIRECTORY ${root})
+  file(CREATE_LINK ${source} ${root}/${name} SYMBOLIC)
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()
