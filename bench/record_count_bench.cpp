@@ -6,17 +6,15 @@
 // Each figure is the best of ROUNDS passes (after one pass that brings the
 // file into the page cache), printed as MB per second and as a ratio to the
 // baseline.  Nothing is asserted.
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "best_of.h"
 #include "cli/record_count.h"
 #include "personnel_data.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 long long byteLoopCount(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -31,17 +29,6 @@ long long byteLoopCount(const std::string& path) {
   return lines;
 }
 
-template <typename Pass>
-double best(int rounds, Pass pass) {
-  double fastest = 1e30;
-  for (int i = 0; i < rounds; ++i) {
-    const auto start = Clock::now();
-    pass();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (seconds < fastest) fastest = seconds;
-  }
-  return fastest;
-}
 
 }  // namespace
 
