@@ -26,7 +26,6 @@
 
 namespace {
 
-
 struct Field {
   int start;
   int length;
