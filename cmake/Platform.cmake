@@ -24,12 +24,18 @@ endif()
 # ql_copy_beside(target producer dir): places the file of target `producer`
 # in dir before `target` is built, on every build (so the copy never goes
 # stale).  Used to lay out test folders in which the library stands with or
-# without an engine beside it.
+# without an engine beside it.  A versioned Linux library is copied under the
+# unversioned name that hosts load it by.
 function(ql_copy_beside target producer dir)
   set(copy ${target}_${producer}_copy)
+  if(WIN32)
+    set(name $<TARGET_FILE_NAME:${producer}>)
+  else()
+    set(name $<TARGET_LINKER_FILE_NAME:${producer}>)
+  endif()
   add_custom_target(${copy}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${producer}> ${dir}/
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${producer}> ${dir}/${name}
     VERBATIM)
   add_dependencies(${copy} ${producer})
   add_dependencies(${target} ${copy})
