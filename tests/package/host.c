@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
 
   rc = RunORVEN("package host", argv[2], argv[1], "personnel.meta", "PERSONNEL",
                 editSets, 1, identifiers, 3, sortedIdentifiers, 1,
-                SkipEmptyFieldEdits, NULL, 0, 0, atoi(argv[3]), 0, 100, report,
+                0, NULL, 0, 0, atoi(argv[3]), 0, 100, report,
                 NULL);
   status = GetORVENRunStatus();
   printf("RunORVEN %d\nstatus %d\n", rc, status);
