@@ -7,7 +7,8 @@
 #   Windows: bin/ the DLLs and quillark.exe; lib/ the import libraries and
 #            quillark.def; include/; README.md and docs/ at the top.
 #   Linux:   bin/quillark; lib/ libquillark.so.VERSION (soname
-#            libquillark.so.MAJOR) and libORVEN50.so; lib/cmake/Quillark
+#            libquillark.so.MAJOR), libORVEN50.so and the SQLite they share,
+#            libquillark_sqlite3.so; lib/cmake/Quillark
 #            and lib/pkgconfig/quillark.pc; include/; share/doc/quillark/.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -29,6 +30,10 @@ install(TARGETS ORVEN50
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT EngineImportLibrary EXCLUDE_FROM_ALL)
 install(TARGETS quillark_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(NOT WIN32)
+  # The one SQLite that the Linux libraries and the command line share.
+  install(TARGETS ql_sqlite3 LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+endif()
 install(FILES ${CMAKE_SOURCE_DIR}/include/quillark.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 if(WIN32)
@@ -88,5 +93,6 @@ if(WIN32)
 else()
   ql_install_stripped(quillark ${CMAKE_INSTALL_LIBDIR} libquillark.so.${PROJECT_VERSION})
   ql_install_stripped(ORVEN50 ${CMAKE_INSTALL_LIBDIR} libORVEN50.so)
+  ql_install_stripped(ql_sqlite3 ${CMAKE_INSTALL_LIBDIR} libquillark_sqlite3.so)
   ql_install_stripped(quillark_cli ${CMAKE_INSTALL_BINDIR} quillark)
 endif()
