@@ -7,9 +7,13 @@
 # so every stdcall caller fails to link.  dlltool --kill-at builds, from the
 # decorated names, an import library whose symbols are the decorated names
 # and whose imports are the plain names with their ordinals as hints: the
-# DLL and its export table stay exactly as the .def makes them.  The same
-# archive is written as NAME.lib for MSVC-style linkers, which decorate
-# stdcall names the same way on x86.
+# DLL and its export table stay exactly as the .def makes them.
+#
+# NAME.lib, for MSVC-style linkers (which decorate stdcall names the same
+# way on x86), is made by llvm-dlltool in the short import format that
+# MSVC's own tools write: GNU dlltool's members are code objects without the
+# safe-exception-handler mark, which /SAFESEH (the x86 default of Visual
+# Studio projects) refuses.
 function(ql_stdcall_import_libraries target def)
   if(NOT WIN32)
     return()
@@ -17,6 +21,7 @@ function(ql_stdcall_import_libraries target def)
   if(NOT CMAKE_DLLTOOL)
     find_program(CMAKE_DLLTOOL NAMES ${QL_MINGW_PREFIX}-dlltool dlltool REQUIRED)
   endif()
+  find_program(QL_LLVM_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14 REQUIRED)
   # NAME=NAME@N @ORDINAL in the DLL's .def becomes NAME@N @ORDINAL.
   file(STRINGS ${def} lines)
   set(text "")
@@ -42,8 +47,7 @@ function(ql_stdcall_import_libraries target def)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_DLLTOOL} --kill-at --input-def ${decorated}
             --dllname ${name}.dll --output-lib $<TARGET_LINKER_FILE_NAME:${target}>
-    COMMAND ${CMAKE_DLLTOOL} --kill-at --input-def ${decorated}
-            --dllname ${name}.dll --output-lib ${name}.lib
+    COMMAND ${QL_LLVM_DLLTOOL} -m i386 -k -d ${decorated} -D ${name}.dll -l ${name}.lib
     WORKING_DIRECTORY $<TARGET_LINKER_FILE_DIR:${target}>
     BYPRODUCTS ${msvc_lib}
     VERBATIM)
