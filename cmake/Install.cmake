@@ -8,8 +8,8 @@
 #            quillark.def; include/; README.md and docs/ at the top.
 #   Linux:   bin/quillark; lib/ libquillark.so.VERSION (soname
 #            libquillark.so.MAJOR), libORVEN50.so and the SQLite they share,
-#            libquillark_sqlite3.so; lib/cmake/Quillark
-#            and lib/pkgconfig/quillark.pc; include/; share/doc/quillark/.
+#            libquillark_sqlite3.so; lib/cmake/Quillark and
+#            lib/pkgconfig/quillark.pc; include/; share/doc/Quillark/.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
