@@ -28,10 +28,11 @@ endif()
 # unversioned name that hosts load it by.
 function(ql_copy_beside target producer dir)
   set(copy ${target}_${producer}_copy)
-  if(WIN32)
-    set(name $<TARGET_FILE_NAME:${producer}>)
-  else()
+  get_target_property(kind ${producer} TYPE)
+  if(NOT WIN32 AND kind STREQUAL "SHARED_LIBRARY")
     set(name $<TARGET_LINKER_FILE_NAME:${producer}>)
+  else()
+    set(name $<TARGET_FILE_NAME:${producer}>)
   endif()
   add_custom_target(${copy}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
@@ -39,7 +40,6 @@ function(ql_copy_beside target producer dir)
     VERBATIM)
   add_dependencies(${copy} ${producer})
   # On Linux the libraries share one SQLite library, which stands beside them.
-  get_target_property(kind ${producer} TYPE)
   if(NOT WIN32 AND kind STREQUAL "SHARED_LIBRARY")
     add_custom_command(TARGET ${copy} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:ql_sqlite3> ${dir}/
