@@ -1,7 +1,5 @@
 #include "platform/text_file.h"
 
-#include <cstdarg>
-
 #include "platform/platform.h"
 
 namespace quillark {
@@ -29,25 +27,6 @@ bool TextFile::write(const std::string& text) {
     start = i + 1;
   }
   put(text.data() + start, text.size() - start);
-  return !failed_;
-}
-
-bool TextFile::format(const char* fmt, ...) {
-  if (file_ == nullptr) return false;
-  va_list args;
-  va_start(args, fmt);
-  va_list measure;
-  va_copy(measure, args);
-  int length = std::vsnprintf(nullptr, 0, fmt, measure);
-  va_end(measure);
-  if (length < 0) failed_ = true;  // the runtime could not encode the text
-  if (length > 0) {
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    std::vsnprintf(&text[0], text.size(), fmt, args);
-    text.resize(static_cast<size_t>(length));
-    write(text);
-  }
-  va_end(args);
   return !failed_;
 }
 

@@ -31,12 +31,6 @@ class TextFile {
   // Writes text with line-feed translation.  False when the file is closed
   // or any write since open() failed.
   bool write(const std::string& text);
-  // printf-style formatting, then write().
-  bool format(const char* fmt, ...)
-#if defined(__GNUC__)
-      __attribute__((format(printf, 2, 3)))
-#endif
-      ;
   // Hands the buffered text to the operating system; false as write().
   bool flush();
   // Closes the file.  True only when it was open and every write, the

@@ -2,11 +2,11 @@
 // the views of an edit's fields.  Each checks its arguments, finds the
 // session and hands the work to the runtime_* files; no exception leaves.
 #include <algorithm>
-#include <exception>
 #include <memory>
 #include <string>
 #include <utility>
 
+#include "export_guard.h"
 #include "orven50/orven50.h"
 #include "runtime_compile.h"
 #include "runtime_debug.h"
@@ -22,18 +22,6 @@
 using namespace orven;
 
 namespace {
-
-// Runs body, turning any exception into a failure of `function`.
-template <typename Body>
-int guarded(const char* function, Body body) {
-  try {
-    return body();
-  } catch (const std::exception& e) {
-    return fail(std::string(function) + " failed: " + e.what());
-  } catch (...) {
-    return fail(std::string(function) + " failed unexpectedly");
-  }
-}
 
 int missingArgument(const char* function, const char* what) {
   return fail(std::string(function) + " needs " + what);

@@ -12,14 +12,12 @@
 #include <vector>
 
 #include "metafile_builder.h"
+#include "orven/engine_fixture.h"
 #include "support/orven_library.h"
 
 namespace runtime_tests {
 
-inline testing_support::OrvenLibrary& engine() {
-  static testing_support::OrvenLibrary library;
-  return library;
-}
+using engine_tests::engine;
 
 // Layout L: A (1-3), B (4-5), C (6-10, numeric), D (11-20, shown as "Dee").
 // Layout L2 is L without C.  Field X exists but is in no layout.
@@ -64,22 +62,10 @@ constexpr const char* kBadRecord = "BADXX00005          ";
 
 // A file in the working folder named after the running test; removed with
 // the object.
-class TestFile {
+class TestFile : public engine_tests::TestFile {
  public:
-  explicit TestFile(const char* suffix) {
-    const ::testing::TestInfo* info =
-        ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = std::string("runtime_") + info->test_suite_name() + "_" + info->name() + suffix;
-    for (char& c : path_)
-      if (c == '/') c = '_';
-  }
-  ~TestFile() { std::remove(path_.c_str()); }
-  TestFile(const TestFile&) = delete;
-  TestFile& operator=(const TestFile&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
+  explicit TestFile(const char* suffix)
+      : engine_tests::TestFile(engine_tests::testFileName("runtime_", suffix)) {}
 };
 
 // One reported message.
@@ -171,39 +157,12 @@ struct DetailLog {
 };
 
 // Opens a metafile built from metafileSql() for each test.
-class RuntimeTest : public ::testing::Test {
+class RuntimeTest : public engine_tests::MetafileTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(lib().loaded()) << "engine " << quillark::platform::kEngineLibraryFile << " not found";
-    lib().resetFaults();
-    meta_ = std::make_unique<TestFile>(".meta");
-    std::string error;
-    ASSERT_TRUE(orven_samples::buildMetafile(metafileSql(), meta_->path(), &error)) << error;
-    handle_ = open();
-    ASSERT_GE(handle_, 0);
-  }
-  void TearDown() override {
-    for (int h : extraHandles_) lib().Edit_Exit(h);
-    if (handle_ >= 0) lib().Edit_Exit(handle_);
-    lib().resetFaults();
-    meta_.reset();
-  }
+  RuntimeTest() : MetafileTest("runtime_") {}
 
-  virtual std::string metafileSql() const { return runtimeFixtureSql(); }
+  std::string metafileSql() const override { return runtimeFixtureSql(); }
 
-  // Another handle on the same metafile, closed after the test.
-  int open() {
-    char error[300] = {0};
-    int handle = -1;
-    int version = -1;
-    EXPECT_EQ(0, lib().Edit_Initialize(&handle, meta_->path().c_str(), error,
-                                       sizeof error, &version))
-        << error;
-    if (handle_ >= 0) extraHandles_.push_back(handle);
-    return handle;
-  }
-
-  testing_support::OrvenLibrary& lib() const { return engine(); }
   // The single pending error text ("" when there is not exactly one).
   std::string onlyError() const {
     std::vector<std::string> texts = lib().errors();
@@ -237,10 +196,7 @@ class RuntimeTest : public ::testing::Test {
     return log;
   }
 
-  int handle_ = -1;
   int ignoredCount_ = 0;  // where a test that does not look stores counts
-  std::unique_ptr<TestFile> meta_;
-  std::vector<int> extraHandles_;
 };
 
 }  // namespace runtime_tests
