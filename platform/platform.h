@@ -70,14 +70,6 @@ bool fileSize(const char* path, std::uint64_t* size);
 // exists afterwards, whether created now or before.
 bool createDirectory(const std::string& path);
 
-// True when `stream` is an interactive terminal (a console on Windows).
-bool isTerminal(std::FILE* stream);
-
-// Calls `handler` when the user interrupts the program (Ctrl-C), instead of
-// ending it.  The handler may run on another thread or in a signal
-// context: it must only set atomic flags.
-void onInterrupt(void (*handler)());
-
 // Milliseconds since an arbitrary fixed point; monotonic and 64 bits wide,
 // so it does not wrap during a run.
 std::uint64_t tickMillis();

@@ -5,7 +5,6 @@
 
 #include <dlfcn.h>
 #include <errno.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -88,23 +87,6 @@ bool createDirectory(const std::string& path) {
   if (mkdir(path.c_str(), 0777) == 0) return true;
   struct stat info;
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool isTerminal(std::FILE* stream) { return isatty(fileno(stream)) != 0; }
-
-namespace {
-void (*g_interruptHandler)() = nullptr;
-extern "C" void onSignal(int) {
-  if (g_interruptHandler != nullptr) g_interruptHandler();
-}
-}  // namespace
-
-void onInterrupt(void (*handler)()) {
-  g_interruptHandler = handler;
-  struct sigaction action = {};
-  action.sa_handler = onSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
 }
 
 std::uint64_t tickMillis() {

@@ -126,22 +126,6 @@ bool createDirectory(const std::string& path) {
          (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool isTerminal(std::FILE* stream) { return _isatty(_fileno(stream)) != 0; }
-
-namespace {
-void (*g_interruptHandler)() = nullptr;
-BOOL WINAPI onConsoleEvent(DWORD event) {
-  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-  if (g_interruptHandler != nullptr) g_interruptHandler();
-  return TRUE;
-}
-}  // namespace
-
-void onInterrupt(void (*handler)()) {
-  g_interruptHandler = handler;
-  SetConsoleCtrlHandler(onConsoleEvent, TRUE);
-}
-
 std::uint64_t tickMillis() { return GetTickCount64(); }
 
 namespace {
