@@ -73,12 +73,8 @@ bool writeSummaryReport(TextFile& file, db::Connection& db, bool errorsOnly) {
         db, "SELECT * FROM editsummaries ORDER BY editname COLLATE NOCASE ASC;");
     while (rows.step()) {
       const std::string name = rows.text(0);
-      EditSummary row;
-      row.errors = rows.integer(1);
-      row.warns = rows.integer(2);
-      row.skips = rows.integer(3);
-      row.errorMessages = rows.integer(4);
-      row.warningMessages = rows.integer(5);
+      const EditSummary row{rows.integer(1), rows.integer(2), rows.integer(3),
+                            rows.integer(4), rows.integer(5)};
       const int skipped = rows.integer(6);
       const int isSuppressed = rows.integer(7);
       const int syntaxError = rows.integer(8);
