@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "logic/program.h"
+#include "logic/record_facts.h"
 
 namespace orven {
 
@@ -53,6 +54,11 @@ class EditLogic {
   // (as the resolver numbered them), exactly as the record holds it,
   // trailing blanks included.
   bool evaluate(const std::string_view* fields,
+                const EvalOptions& options) const;
+
+  // The same, sharing what is learnt about the record's fields through
+  // *facts with the other edits run on the record (see RecordFacts).
+  bool evaluate(const std::string_view* fields, logic::RecordFacts* facts,
                 const EvalOptions& options) const;
 
   // Field indexes the logic refers to, each once, in order of first mention.

@@ -5,6 +5,7 @@
 #include "logic/date_text.h"
 #include "logic/folded_list.h"
 #include "logic/number_text.h"
+#include "logic/record_facts.h"
 #include "logic/text_ops.h"
 
 namespace orven {
@@ -13,14 +14,25 @@ namespace logic {
 namespace {
 
 // One stack slot.  The compiler knows each slot's type, so no tag is kept:
-// a text uses text/upper, a number number/ok (ok false: no value), a
+// a text uses text/upper/field, a number number/ok (ok false: no value), a
 // condition ok.
 struct Value {
   double number;
   const char* text;
   std::uint32_t length;
+  // The field whose whole text this is, or -1: what is known about that
+  // field on this record then holds for the text too.
+  std::int32_t field;
   bool upper;  // compare the text as if upper-cased (UPPER of it)
   bool ok;
+};
+
+// The record under evaluation: its fields and the facts about them that
+// the edits of its set share (none when the caller keeps no facts).
+struct Record {
+  const std::string_view* fields;
+  RecordFacts* facts;
+  const EvalOptions& options;
 };
 
 std::string_view textOf(const Value& v) { return std::string_view(v.text, v.length); }
@@ -28,6 +40,31 @@ std::string_view textOf(const Value& v) { return std::string_view(v.text, v.leng
 void setText(Value* v, std::string_view t) {
   v->text = t.data();
   v->length = static_cast<std::uint32_t>(t.size());
+  v->field = -1;
+}
+
+// parseNumber of field index, through the record's facts.
+bool fieldNumber(const Record& r, std::int32_t index, double* n) {
+  return r.facts ? r.facts->number(static_cast<std::size_t>(index), r.fields[index], n)
+                 : parseNumber(r.fields[index], n);
+}
+
+// parseNumber of text slot v, through the facts when it is a field.
+bool numberOf(const Record& r, const Value& v, double* n) {
+  return v.field >= 0 ? fieldNumber(r, v.field, n) : parseNumber(textOf(v), n);
+}
+
+bool blankOf(const Record& r, const Value& v) {
+  return v.field >= 0 && r.facts
+             ? r.facts->blank(static_cast<std::size_t>(v.field), textOf(v))
+             : isBlank(textOf(v));
+}
+
+bool dateOf(const Record& r, const Value& v) {
+  const int low = r.options.minimumYear, high = r.options.maximumYear;
+  return v.field >= 0 && r.facts
+             ? r.facts->date(static_cast<std::size_t>(v.field), textOf(v), low, high)
+             : isDate(textOf(v), low, high);
 }
 
 void setNumber(Value* v, double n, bool ok) {
@@ -37,24 +74,24 @@ void setNumber(Value* v, double n, bool ok) {
 }
 
 // Converts a text slot to a number slot in place, as VAL does.
-void toNumber(Value* v) {
+void toNumber(const Record& r, Value* v) {
   double n = 0;
-  const bool ok = parseNumber(textOf(*v), &n);
+  const bool ok = numberOf(r, *v, &n);
   setNumber(v, n, ok);
 }
 
 // Orders x and y by the language's rules: two texts as texts, otherwise as
 // numbers with a text read as by VAL.  False when they cannot be ordered (a
 // text that is no number, or no value).
-bool order(const Value& x, bool xText, const Value& y, bool yText, bool fold,
-           int* c) {
+bool order(const Record& r, const Value& x, bool xText, const Value& y, bool yText,
+           bool fold, int* c) {
   if (xText && yText) {
     *c = compareText(textOf(x), fold || x.upper, textOf(y), fold || y.upper);
     return true;
   }
   double a = x.number, b = y.number;
-  if (xText ? !parseNumber(textOf(x), &a) : !x.ok) return false;
-  if (yText ? !parseNumber(textOf(y), &b) : !y.ok) return false;
+  if (xText ? !numberOf(r, x, &a) : !x.ok) return false;
+  if (yText ? !numberOf(r, y, &b) : !y.ok) return false;
   *c = a < b ? -1 : (a > b ? 1 : 0);
   return true;
 }
@@ -63,6 +100,7 @@ bool order(const Value& x, bool xText, const Value& y, bool yText, bool fold,
 Value* pushField(Value** top, const std::string_view* fields, std::int32_t index) {
   Value* v = ++*top;
   setText(v, fields[index]);
+  v->field = index;
   v->upper = false;
   return v;
 }
@@ -91,10 +129,11 @@ std::string_view substring(std::string_view t, const Value& start, const Value& 
 
 }  // namespace
 
-bool run(const Program& program, const std::string_view* fields,
+bool run(const Program& program, const std::string_view* fields, RecordFacts* facts,
          const EvalOptions& options) {
   const std::size_t size = program.code.size();
   if (size == 0) return true;
+  const Record record{fields, facts, options};
   const Insn* code = program.code.data();
   const char* pool = program.pool.data();
   const bool fold = options.caseInsensitiveText;
@@ -111,6 +150,7 @@ bool run(const Program& program, const std::string_view* fields,
         ++top;
         top->text = pool + in.a;
         top->length = static_cast<std::uint32_t>(in.b);
+        top->field = -1;
         top->upper = false;
         break;
       case Op::PushNumber:
@@ -119,8 +159,8 @@ bool run(const Program& program, const std::string_view* fields,
         top->ok = true;
         break;
       case Op::ToNumber:
-        if (in.aux & kFromField) toNumber(pushField(&top, fields, in.b));
-        else toNumber(top - in.a);
+        if (in.aux & kFromField) toNumber(record, pushField(&top, fields, in.b));
+        else toNumber(record, top - in.a);
         break;
       case Op::Negate:
         top->number = -top->number;
@@ -163,7 +203,7 @@ bool run(const Program& program, const std::string_view* fields,
         ++top;
         double n;
         const double k = program.numbers[in.b];
-        top->ok = parseNumber(fields[in.a], &n) && holds(in.aux, n < k ? -1 : (n > k ? 1 : 0));
+        top->ok = fieldNumber(record, in.a, &n) && holds(in.aux, n < k ? -1 : (n > k ? 1 : 0));
         break;
       }
       case Op::InList:
@@ -179,8 +219,10 @@ bool run(const Program& program, const std::string_view* fields,
       case Op::Between: {
         top -= 2;
         int low = 0, high = 0;
-        top->ok = order(top[0], in.a & 1, top[1], in.a & 2, fold, &low) && low >= 0 &&
-                  order(top[0], in.a & 1, top[2], in.a & 4, fold, &high) && high <= 0;
+        top->ok = order(record, top[0], in.a & 1, top[1], in.a & 2, fold, &low) &&
+                  low >= 0 &&
+                  order(record, top[0], in.a & 1, top[2], in.a & 4, fold, &high) &&
+                  high <= 0;
         break;
       }
       case Op::Not:
@@ -196,7 +238,7 @@ bool run(const Program& program, const std::string_view* fields,
         break;
       case Op::Blank: {
         Value* v = operand(&top, fields, in);
-        v->ok = isBlank(textOf(*v));
+        v->ok = blankOf(record, *v);
         break;
       }
       case Op::Length: {
@@ -212,12 +254,12 @@ bool run(const Program& program, const std::string_view* fields,
       case Op::IsNumber: {
         Value* v = operand(&top, fields, in);
         double n;
-        v->ok = parseNumber(textOf(*v), &n);
+        v->ok = numberOf(record, *v, &n);
         break;
       }
       case Op::IsDate: {
         Value* v = operand(&top, fields, in);
-        v->ok = isDate(textOf(*v), options.minimumYear, options.maximumYear);
+        v->ok = dateOf(record, *v);
         break;
       }
       case Op::Upper:
