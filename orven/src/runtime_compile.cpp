@@ -57,6 +57,7 @@ void prepareRunOrder(LoadedSet* set) {
     set->editsByTag.emplace(set->edits[i].def.tag, static_cast<int>(i));
   const size_t fieldCount = set->layout.fields.size();
   set->views.assign(fieldCount, std::string_view());
+  set->viewsOf = nullptr;
   set->facts.resize(fieldCount);
   set->failed.assign(fieldCount, 0);
 }

@@ -93,7 +93,7 @@ struct LoadedEdit {
 // single-field ones first, then multi-field ones, each in set order;
 // editsByTag finds an edit (the first of its tag) by its tag, which it views
 // in place.  views, facts and failed are per-record scratch, one entry per
-// layout field.
+// layout field; viewsOf is the record buffer the views point into.
 struct LoadedSet {
   std::string setTag;
   Layout layout;
@@ -101,6 +101,7 @@ struct LoadedSet {
   std::vector<int> runOrder;
   std::unordered_map<std::string_view, int> editsByTag;
   std::vector<std::string_view> views;
+  const char* viewsOf = nullptr;
   logic::RecordFacts facts;
   std::vector<char> failed;
 };

@@ -13,6 +13,10 @@ namespace logic {
 
 namespace {
 
+// The helpers run for nearly every instruction of every record: kept inline
+// so that the evaluator's state stays in registers.
+#define ORVEN_HOT [[gnu::always_inline]] inline
+
 // One stack slot.  The compiler knows each slot's type, so no tag is kept:
 // a text uses text/upper/field, a number number/ok (ok false: no value), a
 // condition ok.
@@ -35,46 +39,53 @@ struct Record {
   const EvalOptions& options;
 };
 
-std::string_view textOf(const Value& v) { return std::string_view(v.text, v.length); }
+ORVEN_HOT std::string_view textOf(const Value& v) { return std::string_view(v.text, v.length); }
 
-void setText(Value* v, std::string_view t) {
+ORVEN_HOT void setText(Value* v, std::string_view t) {
   v->text = t.data();
   v->length = static_cast<std::uint32_t>(t.size());
   v->field = -1;
 }
 
 // parseNumber of field index, through the record's facts.
-bool fieldNumber(const Record& r, std::int32_t index, double* n) {
+ORVEN_HOT bool fieldNumber(const Record& r, std::int32_t index, double* n) {
   return r.facts ? r.facts->number(static_cast<std::size_t>(index), r.fields[index], n)
                  : parseNumber(r.fields[index], n);
 }
 
 // parseNumber of text slot v, through the facts when it is a field.
-bool numberOf(const Record& r, const Value& v, double* n) {
+ORVEN_HOT bool numberOf(const Record& r, const Value& v, double* n) {
   return v.field >= 0 ? fieldNumber(r, v.field, n) : parseNumber(textOf(v), n);
 }
 
-bool blankOf(const Record& r, const Value& v) {
-  return v.field >= 0 && r.facts
-             ? r.facts->blank(static_cast<std::size_t>(v.field), textOf(v))
-             : isBlank(textOf(v));
+ORVEN_HOT bool fieldBlank(const Record& r, std::int32_t index) {
+  return r.facts ? r.facts->blank(static_cast<std::size_t>(index), r.fields[index])
+                 : isBlank(r.fields[index]);
 }
 
-bool dateOf(const Record& r, const Value& v) {
+ORVEN_HOT bool fieldDate(const Record& r, std::int32_t index) {
   const int low = r.options.minimumYear, high = r.options.maximumYear;
-  return v.field >= 0 && r.facts
-             ? r.facts->date(static_cast<std::size_t>(v.field), textOf(v), low, high)
-             : isDate(textOf(v), low, high);
+  return r.facts ? r.facts->date(static_cast<std::size_t>(index), r.fields[index], low, high)
+                 : isDate(r.fields[index], low, high);
 }
 
-void setNumber(Value* v, double n, bool ok) {
+ORVEN_HOT bool blankOf(const Record& r, const Value& v) {
+  return v.field >= 0 ? fieldBlank(r, v.field) : isBlank(textOf(v));
+}
+
+ORVEN_HOT bool dateOf(const Record& r, const Value& v) {
+  return v.field >= 0 ? fieldDate(r, v.field)
+                      : isDate(textOf(v), r.options.minimumYear, r.options.maximumYear);
+}
+
+ORVEN_HOT void setNumber(Value* v, double n, bool ok) {
   // Overflow and 0/0-like results leave the realm of numbers: no value.
   v->ok = ok && n - n == 0.0;
   v->number = v->ok ? n : 0.0;
 }
 
 // Converts a text slot to a number slot in place, as VAL does.
-void toNumber(const Record& r, Value* v) {
+ORVEN_HOT void toNumber(const Record& r, Value* v) {
   double n = 0;
   const bool ok = numberOf(r, *v, &n);
   setNumber(v, n, ok);
@@ -97,7 +108,7 @@ bool order(const Record& r, const Value& x, bool xText, const Value& y, bool yTe
 }
 
 // Pushes field index as a text and returns its slot.
-Value* pushField(Value** top, const std::string_view* fields, std::int32_t index) {
+ORVEN_HOT Value* pushField(Value** top, const std::string_view* fields, std::int32_t index) {
   Value* v = ++*top;
   setText(v, fields[index]);
   v->field = index;
@@ -107,8 +118,52 @@ Value* pushField(Value** top, const std::string_view* fields, std::int32_t index
 
 // The text operand of a one-argument function: its field when the
 // instruction carries one, else the top of the stack.
-Value* operand(Value** top, const std::string_view* fields, const Insn& in) {
+ORVEN_HOT Value* operand(Value** top, const std::string_view* fields, const Insn& in) {
   return (in.aux & kFromField) ? pushField(top, fields, in.b) : *top;
+}
+
+// True for the instructions that test one field of the record, against
+// nothing or a literal, and leave a condition: fieldTest() evaluates them
+// without the stack.
+ORVEN_HOT bool isFieldTest(const Insn& in) {
+  switch (in.op) {
+    case Op::CompareFieldText:
+    case Op::CompareFieldNumber:
+    case Op::InField:
+      return true;
+    case Op::Blank:
+    case Op::IsNumber:
+    case Op::IsDate:
+      return (in.aux & kFromField) != 0;
+    default:
+      return false;
+  }
+}
+
+// The condition that field-test instruction in leaves.
+ORVEN_HOT bool fieldTest(const Program& program, const Record& r, const Insn& in) {
+  const char* pool = program.pool.data();
+  const bool fold = r.options.caseInsensitiveText;
+  double n;
+  switch (in.op) {
+    case Op::CompareFieldText:
+      return holds(in.aux, compareText(r.fields[in.a], fold,
+                                       std::string_view(pool + in.b, in.c), fold));
+    case Op::CompareFieldNumber: {
+      const double k = program.numbers[in.b];
+      return fieldNumber(r, in.a, &n) && holds(in.aux, n < k ? -1 : (n > k ? 1 : 0));
+    }
+    case Op::InField:
+      return textInList(program.lists[in.b], pool, r.fields[in.a], false, fold, in.aux & 2);
+    case Op::Blank:
+      return fieldBlank(r, in.b);
+    case Op::IsNumber:
+      return fieldNumber(r, in.b, &n);
+    case Op::IsDate:
+      return fieldDate(r, in.b);
+    default:
+      __builtin_unreachable();
+  }
 }
 
 // SUBSTR's cut of t: characters start .. start+length-1 (1-based) that lie
@@ -127,16 +182,13 @@ std::string_view substring(std::string_view t, const Value& start, const Value& 
   return std::string_view(t.data() + (from - 1), static_cast<std::size_t>(to - from + 1));
 }
 
-}  // namespace
-
-bool run(const Program& program, const std::string_view* fields, RecordFacts* facts,
-         const EvalOptions& options) {
+// run() for a program of more than one instruction.
+[[gnu::noinline]] bool runCode(const Program& program, const Record& record) {
   const std::size_t size = program.code.size();
-  if (size == 0) return true;
-  const Record record{fields, facts, options};
+  const std::string_view* fields = record.fields;
   const Insn* code = program.code.data();
   const char* pool = program.pool.data();
-  const bool fold = options.caseInsensitiveText;
+  const bool fold = record.options.caseInsensitiveText;
   // stack[0] is never used, so "top" can start on it and every push is ++top.
   Value stack[kStackCapacity + 1];
   Value* top = stack;
@@ -195,26 +247,16 @@ bool run(const Program& program, const std::string_view* fields, RecordFacts* fa
                                     : (top[0].number > top[1].number ? 1 : 0));
         break;
       case Op::CompareFieldText:
+      case Op::CompareFieldNumber:
+      case Op::InField:
         ++top;
-        top->ok = holds(in.aux, compareText(fields[in.a], fold,
-                                            std::string_view(pool + in.b, in.c), fold));
+        top->ok = fieldTest(program, record, in);
         break;
-      case Op::CompareFieldNumber: {
-        ++top;
-        double n;
-        const double k = program.numbers[in.b];
-        top->ok = fieldNumber(record, in.a, &n) && holds(in.aux, n < k ? -1 : (n > k ? 1 : 0));
-        break;
-      }
       case Op::InList:
         top->ok = (in.aux & 1)
                       ? textInList(program.lists[in.a], pool, textOf(*top), top->upper, fold,
                                    in.aux & 2)
                       : numberInList(program.lists[in.a], top->number, top->ok, in.aux & 2);
-        break;
-      case Op::InField:
-        ++top;
-        top->ok = textInList(program.lists[in.b], pool, fields[in.a], false, fold, in.aux & 2);
         break;
       case Op::Between: {
         top -= 2;
@@ -236,11 +278,10 @@ bool run(const Program& program, const std::string_view* fields, RecordFacts* fa
         if (top->ok) pc = static_cast<std::size_t>(in.a) - 1;
         else --top;
         break;
-      case Op::Blank: {
-        Value* v = operand(&top, fields, in);
-        v->ok = blankOf(record, *v);
+      case Op::Blank:
+        if (in.aux & kFromField) (++top)->ok = fieldTest(program, record, in);
+        else top->ok = blankOf(record, *top);
         break;
-      }
       case Op::Length: {
         Value* v = operand(&top, fields, in);
         setNumber(v, static_cast<double>(trimRight(textOf(*v)).size()), true);
@@ -251,17 +292,18 @@ bool run(const Program& program, const std::string_view* fields, RecordFacts* fa
         setText(v, trimBoth(textOf(*v)));
         break;
       }
-      case Op::IsNumber: {
-        Value* v = operand(&top, fields, in);
-        double n;
-        v->ok = numberOf(record, *v, &n);
+      case Op::IsNumber:
+        if (in.aux & kFromField) {
+          (++top)->ok = fieldTest(program, record, in);
+        } else {
+          double n;
+          top->ok = numberOf(record, *top, &n);
+        }
         break;
-      }
-      case Op::IsDate: {
-        Value* v = operand(&top, fields, in);
-        v->ok = dateOf(record, *v);
+      case Op::IsDate:
+        if (in.aux & kFromField) (++top)->ok = fieldTest(program, record, in);
+        else top->ok = dateOf(record, *top);
         break;
-      }
       case Op::Upper:
         operand(&top, fields, in)->upper = true;
         break;
@@ -269,10 +311,26 @@ bool run(const Program& program, const std::string_view* fields, RecordFacts* fa
         top -= 2;
         setText(top, substring(textOf(*top), top[1], top[2]));
         break;
+      default:  // the compiler emits no other code: no range check
+        __builtin_unreachable();
     }
   }
   return top->ok;
 }
+
+}  // namespace
+
+bool run(const Program& program, const std::string_view* fields, RecordFacts* facts,
+         const EvalOptions& options) {
+  if (program.code.empty()) return true;
+  const Record record{fields, facts, options};
+  // Many edits are one test of one field: they need no stack.
+  if (program.code.size() == 1 && isFieldTest(program.code[0]))
+    return fieldTest(program, record, program.code[0]);
+  return runCode(program, record);
+}
+
+#undef ORVEN_HOT
 
 }  // namespace logic
 }  // namespace orven

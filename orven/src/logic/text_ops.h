@@ -31,8 +31,13 @@ inline std::string_view trimBoth(std::string_view t) {
   return trimRight(t.substr(b));
 }
 
-// True when t is empty or holds only blanks.
-inline bool isBlank(std::string_view t) { return trimRight(t).empty(); }
+// True when t is empty or holds only blanks.  Looks from the left: a text
+// that is not blank usually starts with what it holds.
+inline bool isBlank(std::string_view t) {
+  for (char c : t)
+    if (c != ' ') return false;
+  return true;
+}
 
 // Orders two texts byte-wise (unsigned) with trailing blanks ignored, so a
 // text equals itself padded with blanks.  foldA / foldB compare that side as
