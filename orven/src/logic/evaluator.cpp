@@ -130,6 +130,7 @@ ORVEN_HOT bool isFieldTest(const Insn& in) {
     case Op::CompareFieldText:
     case Op::CompareFieldNumber:
     case Op::InField:
+    case Op::BetweenFieldNumber:
       return true;
     case Op::Blank:
     case Op::IsNumber:
@@ -155,6 +156,9 @@ ORVEN_HOT bool fieldTest(const Program& program, const Record& r, const Insn& in
     }
     case Op::InField:
       return textInList(program.lists[in.b], pool, r.fields[in.a], false, fold, in.aux & 2);
+    case Op::BetweenFieldNumber:
+      return fieldNumber(r, in.a, &n) && n >= program.numbers[in.b] &&
+             n <= program.numbers[in.c];
     case Op::Blank:
       return fieldBlank(r, in.b);
     case Op::IsNumber:
@@ -211,8 +215,13 @@ std::string_view substring(std::string_view t, const Value& start, const Value& 
         top->ok = true;
         break;
       case Op::ToNumber:
-        if (in.aux & kFromField) toNumber(record, pushField(&top, fields, in.b));
-        else toNumber(record, top - in.a);
+        if (in.aux & kFromField) {
+          double n = 0;
+          const bool ok = fieldNumber(record, in.b, &n);
+          setNumber(++top, n, ok);
+        } else {
+          toNumber(record, top - in.a);
+        }
         break;
       case Op::Negate:
         top->number = -top->number;
@@ -249,6 +258,7 @@ std::string_view substring(std::string_view t, const Value& start, const Value& 
       case Op::CompareFieldText:
       case Op::CompareFieldNumber:
       case Op::InField:
+      case Op::BetweenFieldNumber:
         ++top;
         top->ok = fieldTest(program, record, in);
         break;

@@ -51,6 +51,10 @@ enum class Op : std::uint8_t {
   JumpIfTrue,   // bool: when true jump to a keeping it, else drop it
   Blank, Length, Trim, IsNumber, IsDate, Upper,  // text -> ...
   Substr,       // text, number, number -> text
+  // BETWEEN of a field read as a number (by VAL, or a text field against
+  // numbers) and two number literals, in one step.  a: field index, b and
+  // c: indexes into numbers of the low and high bound -> bool.
+  BetweenFieldNumber,
 };
 
 // In aux of Blank, Length, Trim, IsNumber, IsDate, Upper and ToNumber (depth
@@ -96,6 +100,7 @@ inline std::int32_t* fieldOperand(Insn& in) {
     case Op::CompareFieldText:
     case Op::CompareFieldNumber:
     case Op::InField:
+    case Op::BetweenFieldNumber:
       return &in.a;
     default:
       return takesFieldOperand(in.op) && (in.aux & kFromField) ? &in.b : nullptr;
