@@ -213,9 +213,16 @@ bool Parser::parseNot(Operand* out) {
   if (!enter(pos)) return false;
   advance();
   Operand x;
+  std::vector<Insn>& code = program_->code;
+  const std::size_t start = code.size();
   if (!parseNot(&x) || !needCondition(x, "NOT")) return false;
   leave();
-  emit(Op::Not, 0);
+  // NOT of a lone field test turns the test round.  Only a lone one: a
+  // longer operand may hold jumps that land where the NOT would be.
+  if (code.size() == start + 1 && isFieldTest(code.back()))
+    code.back().aux ^= kNegated;
+  else
+    emit(Op::Not, 0);
   *out = Operand{Type::Bool, pos, false};
   return true;
 }

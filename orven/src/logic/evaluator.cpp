@@ -122,27 +122,8 @@ ORVEN_HOT Value* operand(Value** top, const std::string_view* fields, const Insn
   return (in.aux & kFromField) ? pushField(top, fields, in.b) : *top;
 }
 
-// True for the instructions that test one field of the record, against
-// nothing or a literal, and leave a condition: fieldTest() evaluates them
-// without the stack.
-ORVEN_HOT bool isFieldTest(const Insn& in) {
-  switch (in.op) {
-    case Op::CompareFieldText:
-    case Op::CompareFieldNumber:
-    case Op::InField:
-    case Op::BetweenFieldNumber:
-      return true;
-    case Op::Blank:
-    case Op::IsNumber:
-    case Op::IsDate:
-      return (in.aux & kFromField) != 0;
-    default:
-      return false;
-  }
-}
-
-// The condition that field-test instruction in leaves.
-ORVEN_HOT bool fieldTest(const Program& program, const Record& r, const Insn& in) {
+// The condition of field test in (see isFieldTest) before kNegated.
+ORVEN_HOT bool fieldCondition(const Program& program, const Record& r, const Insn& in) {
   const char* pool = program.pool.data();
   const bool fold = r.options.caseInsensitiveText;
   double n;
@@ -168,6 +149,11 @@ ORVEN_HOT bool fieldTest(const Program& program, const Record& r, const Insn& in
     default:
       __builtin_unreachable();
   }
+}
+
+// The condition that field test in leaves.
+ORVEN_HOT bool fieldTest(const Program& program, const Record& r, const Insn& in) {
+  return fieldCondition(program, r, in) != ((in.aux & kNegated) != 0);
 }
 
 // SUBSTR's cut of t: characters start .. start+length-1 (1-based) that lie

@@ -62,6 +62,10 @@ enum class Op : std::uint8_t {
 // taking it from the stack.  The compiler folds "PushField; op" into this.
 constexpr std::uint8_t kFromField = 1;
 
+// In aux of a field test (below): the condition is the opposite, a NOT of
+// the test folded into it.  Clear of every other aux bit of those ops.
+constexpr std::uint8_t kNegated = 8;
+
 struct Insn {
   Op op;
   std::uint8_t aux;
@@ -91,6 +95,25 @@ struct FoldedList {
 inline bool takesFieldOperand(Op op) {
   return op == Op::Blank || op == Op::Length || op == Op::Trim || op == Op::IsNumber ||
          op == Op::IsDate || op == Op::Upper || op == Op::ToNumber;
+}
+
+// True for the field tests: the instructions that test one field of the
+// record, against nothing or literals, and push only a condition.  They
+// need no stack and may carry kNegated.
+inline bool isFieldTest(const Insn& in) {
+  switch (in.op) {
+    case Op::CompareFieldText:
+    case Op::CompareFieldNumber:
+    case Op::InField:
+    case Op::BetweenFieldNumber:
+      return true;
+    case Op::Blank:
+    case Op::IsNumber:
+    case Op::IsDate:
+      return (in.aux & kFromField) != 0;
+    default:
+      return false;
+  }
 }
 
 // The operand of in that holds a field index, or null when it reads none.
