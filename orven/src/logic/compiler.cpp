@@ -169,6 +169,12 @@ bool Parser::run(std::string* message) {
     else if (program_->maxStack > kStackCapacity)
       fail(0, "the logic is too complex");
   }
+  const auto isTest = [](const Insn& in) {
+    return isFieldTest(in) || in.op == Op::JumpIfFalse || in.op == Op::JumpIfTrue ||
+           in.op == Op::Not;
+  };
+  program_->testsOnly = !failed_ && std::all_of(program_->code.begin(),
+                                                program_->code.end(), isTest);
   if (failed_ && message) *message = error_;
   return !failed_;
 }
@@ -299,6 +305,20 @@ void Parser::emitComparison(std::uint8_t mask, const Operand& left, std::size_t 
       code.pop_back();
       code.back() = text ? Insn{Op::CompareFieldText, m, field, y.a, y.b}
                          : Insn{Op::CompareFieldNumber, m, field, y.a, 0};
+      stack_ -= 1;
+      return;
+    }
+    // LEN of a field against a number, either way round, likewise.
+    const auto fieldLength = [](const Insn& in) {
+      return in.op == Op::Length && (in.aux & kFromField);
+    };
+    if (fieldLength(y) && x.op == Op::PushNumber) {
+      std::swap(x, y);
+      m = mirrored(m);
+    }
+    if (fieldLength(x) && y.op == Op::PushNumber) {
+      code.pop_back();
+      code.back() = Insn{Op::CompareFieldLength, m, x.b, y.a, 0};
       stack_ -= 1;
       return;
     }

@@ -12,16 +12,14 @@ bool isLeapYear(int year) {
 bool isDate(std::string_view t, int minimumYear, int maximumYear) {
   if (t.size() != 8 || t[0] == ' ' || t[7] == ' ') t = trimBoth(t);
   if (t.size() != 8) return false;
-  // yyyy, mm and dd read as one number, digit by digit.
-  int value = 0;
-  for (char c : t) {
-    const unsigned d = static_cast<unsigned>(static_cast<unsigned char>(c)) - '0';
-    if (d > 9) return false;
-    value = value * 10 + static_cast<int>(d);
+  int d[8];
+  for (int i = 0; i < 8; ++i) {
+    d[i] = static_cast<unsigned char>(t[static_cast<std::size_t>(i)]) - '0';
+    if (static_cast<unsigned>(d[i]) > 9) return false;
   }
-  const int year = value / 10000;
-  const int month = value / 100 % 100;
-  const int day = value % 100;
+  const int year = d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3];
+  const int month = d[4] * 10 + d[5];
+  const int day = d[6] * 10 + d[7];
   if (year < minimumYear || year > maximumYear) return false;
   if (month < 1 || month > 12 || day < 1) return false;
   static const int kDays[12] = {31, 28, 31, 30, 31, 30,

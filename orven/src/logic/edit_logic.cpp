@@ -48,9 +48,4 @@ bool EditLogic::evaluate(const std::string_view* fields,
   return logic::run(program_, fields, nullptr, options);
 }
 
-bool EditLogic::evaluate(const std::string_view* fields, logic::RecordFacts* facts,
-                         const EvalOptions& options) const {
-  return logic::run(program_, fields, facts, options);
-}
-
 }  // namespace orven

@@ -33,6 +33,13 @@ struct EvalOptions {
   int maximumYear = 9999;
 };
 
+namespace logic {
+// The evaluator (logic/evaluator.h), declared here too so that evaluate()
+// costs no call of its own: it runs for every edit of every record.
+bool run(const Program& program, const std::string_view* fields, RecordFacts* facts,
+         const EvalOptions& options);
+}  // namespace logic
+
 class EditLogic {
  public:
   enum class Status { Ok, SyntaxError, UnknownField };
@@ -59,7 +66,9 @@ class EditLogic {
   // The same, sharing what is learnt about the record's fields through
   // *facts with the other edits run on the record (see RecordFacts).
   bool evaluate(const std::string_view* fields, logic::RecordFacts* facts,
-                const EvalOptions& options) const;
+                const EvalOptions& options) const {
+    return logic::run(program_, fields, facts, options);
+  }
 
   // Field indexes the logic refers to, each once, in order of first mention.
   const std::vector<int>& fieldsUsed() const { return fieldsUsed_; }

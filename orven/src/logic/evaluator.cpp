@@ -140,6 +140,11 @@ ORVEN_HOT bool fieldCondition(const Program& program, const Record& r, const Ins
     case Op::BetweenFieldNumber:
       return fieldNumber(r, in.a, &n) && n >= program.numbers[in.b] &&
              n <= program.numbers[in.c];
+    case Op::CompareFieldLength: {
+      const double length = static_cast<double>(trimRight(r.fields[in.a]).size());
+      const double k = program.numbers[in.b];
+      return holds(in.aux, length < k ? -1 : (length > k ? 1 : 0));
+    }
     case Op::Blank:
       return fieldBlank(r, in.b);
     case Op::IsNumber:
@@ -172,7 +177,33 @@ std::string_view substring(std::string_view t, const Value& start, const Value& 
   return std::string_view(t.data() + (from - 1), static_cast<std::size_t>(to - from + 1));
 }
 
-// run() for a program of more than one instruction.
+// run() for a program of field tests joined by AND, OR and NOT: a jump
+// keeps the condition or drops it for the next test to replace.
+bool runTests(const Program& program, const Record& record) {
+  const Insn* code = program.code.data();
+  const std::size_t size = program.code.size();
+  bool ok = false;
+  for (std::size_t pc = 0; pc < size; ++pc) {
+    const Insn& in = code[pc];
+    switch (in.op) {
+      case Op::JumpIfFalse:
+        if (!ok) pc = static_cast<std::size_t>(in.a) - 1;
+        break;
+      case Op::JumpIfTrue:
+        if (ok) pc = static_cast<std::size_t>(in.a) - 1;
+        break;
+      case Op::Not:
+        ok = !ok;
+        break;
+      default:
+        ok = fieldTest(program, record, in);
+        break;
+    }
+  }
+  return ok;
+}
+
+// run() for any other program.
 [[gnu::noinline]] bool runCode(const Program& program, const Record& record) {
   const std::size_t size = program.code.size();
   const std::string_view* fields = record.fields;
@@ -245,6 +276,7 @@ std::string_view substring(std::string_view t, const Value& start, const Value& 
       case Op::CompareFieldNumber:
       case Op::InField:
       case Op::BetweenFieldNumber:
+      case Op::CompareFieldLength:
         ++top;
         top->ok = fieldTest(program, record, in);
         break;
@@ -320,9 +352,11 @@ bool run(const Program& program, const std::string_view* fields, RecordFacts* fa
          const EvalOptions& options) {
   if (program.code.empty()) return true;
   const Record record{fields, facts, options};
-  // Many edits are one test of one field: they need no stack.
-  if (program.code.size() == 1 && isFieldTest(program.code[0]))
-    return fieldTest(program, record, program.code[0]);
+  // Most edits are tests of fields: they need no stack.
+  if (program.testsOnly) {
+    return program.code.size() == 1 ? fieldTest(program, record, program.code[0])
+                                    : runTests(program, record);
+  }
   return runCode(program, record);
 }
 

@@ -55,6 +55,9 @@ enum class Op : std::uint8_t {
   // numbers) and two number literals, in one step.  a: field index, b and
   // c: indexes into numbers of the low and high bound -> bool.
   BetweenFieldNumber,
+  // LEN of a field against a number literal.  a: field index, b: index into
+  // numbers; aux: outcome mask (LEN on the left) -> bool.
+  CompareFieldLength,
 };
 
 // In aux of Blank, Length, Trim, IsNumber, IsDate, Upper and ToNumber (depth
@@ -106,6 +109,7 @@ inline bool isFieldTest(const Insn& in) {
     case Op::CompareFieldNumber:
     case Op::InField:
     case Op::BetweenFieldNumber:
+    case Op::CompareFieldLength:
       return true;
     case Op::Blank:
     case Op::IsNumber:
@@ -124,6 +128,7 @@ inline std::int32_t* fieldOperand(Insn& in) {
     case Op::CompareFieldNumber:
     case Op::InField:
     case Op::BetweenFieldNumber:
+    case Op::CompareFieldLength:
       return &in.a;
     default:
       return takesFieldOperand(in.op) && (in.aux & kFromField) ? &in.b : nullptr;
@@ -140,6 +145,9 @@ struct Program {
   std::vector<FoldedList> lists;
   std::string pool;
   int maxStack = 0;
+  // Only field tests joined by jumps and NOT: such a program holds one
+  // condition at a time, never a stack of values.
+  bool testsOnly = false;
 };
 
 }  // namespace logic
