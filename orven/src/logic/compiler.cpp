@@ -327,6 +327,13 @@ void Parser::emitComparison(std::uint8_t mask, const Operand& left, std::size_t 
     emit(Op::CompareText, -1, mask);
     return;
   }
+  // A number against a literal needs the literal on no stack.
+  if (left.type == Type::Number && code.size() == rightAt + 1 &&
+      code.back().op == Op::PushNumber) {
+    code.back() = Insn{Op::CompareNumberLiteral, mask, code.back().a, 0, 0};
+    stack_ -= 1;
+    return;
+  }
   // A text against a number is read as by VAL; when it is no number the
   // comparison sees no value and is false.
   if (left.type == Type::Text) emit(Op::ToNumber, 0, 0, 1);

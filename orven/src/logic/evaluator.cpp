@@ -21,8 +21,10 @@ namespace {
 // a text uses text/upper/field, a number number/ok (ok false: no value), a
 // condition ok.
 struct Value {
-  double number;
-  const char* text;
+  union {  // a slot is a number or a text, never both
+    double number;
+    const char* text;
+  };
   std::uint32_t length;
   // The field whose whole text this is, or -1: what is known about that
   // field on this record then holds for the text too.
@@ -272,6 +274,11 @@ bool runTests(const Program& program, const Record& record) {
                                     ? -1
                                     : (top[0].number > top[1].number ? 1 : 0));
         break;
+      case Op::CompareNumberLiteral: {
+        const double k = program.numbers[in.a];
+        top->ok = top->ok && holds(in.aux, top->number < k ? -1 : (top->number > k ? 1 : 0));
+        break;
+      }
       case Op::CompareFieldText:
       case Op::CompareFieldNumber:
       case Op::InField:

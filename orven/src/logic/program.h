@@ -58,6 +58,9 @@ enum class Op : std::uint8_t {
   // LEN of a field against a number literal.  a: field index, b: index into
   // numbers; aux: outcome mask (LEN on the left) -> bool.
   CompareFieldLength,
+  // A number against a number literal: number -> bool; a: index into
+  // numbers; aux: outcome mask (the number on the left).
+  CompareNumberLiteral,
 };
 
 // In aux of Blank, Length, Trim, IsNumber, IsDate, Upper and ToNumber (depth
