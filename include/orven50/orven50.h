@@ -80,6 +80,9 @@ typedef void (ORVEN_CALLBACK *OrvenSummaryCallback)(void* context,
 **   ORVEN_TEST_CALL_COUNT returns the number of calls of functionName (all
 **                         functions when NULL) since the last reset
 **   ORVEN_TEST_RESET_COUNTS sets every call count to 0
+**   ORVEN_TEST_OPEN_HANDLES returns the number of metafile handles open in
+**                         the process (functionName NULL): a caller that
+**                         forgets an Edit_Exit leaves one behind
 ** A failing call returns -1 and leaves errorText as its only pending error
 ** text; it does nothing else and calls no callback.  An unknown function
 ** name or command returns -1. */
@@ -88,6 +91,7 @@ typedef void (ORVEN_CALLBACK *OrvenSummaryCallback)(void* context,
 #define ORVEN_TEST_CLEAR 3
 #define ORVEN_TEST_CALL_COUNT 4
 #define ORVEN_TEST_RESET_COUNTS 5
+#define ORVEN_TEST_OPEN_HANDLES 6
 ORVEN_API int ORVEN_CALL Orven_TestControl(int command,
     const char* functionName, int n, const char* errorText);
 

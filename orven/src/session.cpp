@@ -77,6 +77,12 @@ void closeSession(std::unique_ptr<Session> session) {
   }
 }
 
+int openSessionCount() {
+  SessionTable& t = table();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  return static_cast<int>(t.sessions().size());
+}
+
 bool isPathOpen(const std::string& path) {
   SessionTable& t = table();
   std::lock_guard<std::mutex> lock(t.mutex);

@@ -23,6 +23,9 @@ std::unique_ptr<Session> takeSession(int handle);
 // cursors and statements), an open bracket (rolled back) and the connection.
 void closeSession(std::unique_ptr<Session> session);
 
+// Number of open sessions.
+int openSessionCount();
+
 // True when some open session was opened with exactly this path text.
 bool isPathOpen(const std::string& path);
 

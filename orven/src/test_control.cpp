@@ -9,6 +9,7 @@
 
 #include "orven50/orven50.h"
 #include "session.h"
+#include "session_table.h"
 
 namespace orven {
 namespace {
@@ -151,6 +152,9 @@ extern "C" int ORVEN_CALL Orven_TestControl(int command,
       case ORVEN_TEST_RESET_COUNTS:
         g.resetCounts();
         return 0;
+      case ORVEN_TEST_OPEN_HANDLES:
+        if (named) return -1;
+        return orven::openSessionCount();
       default:
         return -1;
     }

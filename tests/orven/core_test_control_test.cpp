@@ -97,10 +97,30 @@ TEST_F(TestControlTest, RefusesUnknownNamesAndCommands) {
                                         "x"));
   EXPECT_EQ(-1, lib().Orven_TestControl(ORVEN_TEST_FAIL_ALL, nullptr, 0, "x"));
   EXPECT_EQ(-1, lib().Orven_TestControl(99, "Edit_Exit", 0, nullptr));
+  EXPECT_EQ(-1, lib().Orven_TestControl(ORVEN_TEST_OPEN_HANDLES, "Edit_Exit", 0, nullptr));
   // None of these planted a fault.
   EXPECT_EQ(0, versionCall());
   EXPECT_EQ(0, lib().Edit_Exit(handle_));
   handle_ = -1;
+}
+
+// Handles are counted while open, whoever opened them, and a refused open or
+// a refused exit changes nothing.
+TEST_F(TestControlTest, CountsOpenHandles) {
+  const int before = lib().openHandles();
+  ASSERT_GE(before, 1);  // the fixture's
+  const int second = open();
+  ASSERT_GE(second, 0);
+  EXPECT_EQ(before + 1, lib().openHandles());
+  int refused = -1;
+  EXPECT_EQ(-1, lib().Edit_Initialize(&refused, "no such.meta", nullptr, 0, nullptr));
+  EXPECT_EQ(before + 1, lib().openHandles());
+  ASSERT_EQ(0, lib().Orven_TestControl(ORVEN_TEST_FAIL_NTH, "Edit_Exit", 1, "no"));
+  EXPECT_EQ(-1, lib().Edit_Exit(second));
+  EXPECT_EQ(before + 1, lib().openHandles());
+  EXPECT_EQ(0, lib().Edit_Exit(second));
+  EXPECT_EQ(before, lib().openHandles());
+  extraHandles_.clear();
 }
 
 }  // namespace

@@ -51,4 +51,9 @@ int OrvenLibrary::callCount(const char* name) const {
   return Orven_TestControl(ORVEN_TEST_CALL_COUNT, name, 0, nullptr);
 }
 
+int OrvenLibrary::openHandles() const {
+  if (Orven_TestControl == nullptr) return -1;
+  return Orven_TestControl(ORVEN_TEST_OPEN_HANDLES, nullptr, 0, nullptr);
+}
+
 }  // namespace testing_support

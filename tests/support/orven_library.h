@@ -33,6 +33,8 @@ class OrvenLibrary {
   void resetFaults() const;
   // Calls of `name` since the last reset (every function when null).
   int callCount(const char* name) const;
+  // Metafile handles open in the process, whoever opened them.
+  int openHandles() const;
 
 #define ORVEN_FUNCTION(name, params, argBytes) int(ORVEN_CALL* name) params = nullptr;
 #include "orven50/orven50_functions.h"
