@@ -167,6 +167,7 @@ TEST_F(RunFailureTest, ADatabaseAnotherProgramHoldsOpenIsFoundAtSetUp) {
   quillark::db::Connection holder;
   ASSERT_TRUE(holder.open(errorDatabasePath(), quillark::db::OpenMode::kReadOnly));
   ASSERT_TRUE(holder.execute("SELECT count(*) FROM editrun;"));
+  probe.resetFaults();
   const int result = layer.run(request);
   if (onWindows()) {
     // Windows cannot rename over a file held open: refused before any
