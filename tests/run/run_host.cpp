@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   request.reportOptions.linesPerPage = 60;
   request.progressCallback = waitAtTheGate;
   const int result = layer.run(request);
-  std::ofstream out(argv[3]);
+  std::ofstream out(argv[3], std::ios::binary);
   out << result << " " << layer.runStatus.load() << "\n";
   for (const std::string& message : layer.errorMessages) out << message << "\n";
   return 0;

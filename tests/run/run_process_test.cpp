@@ -95,6 +95,8 @@ TEST_F(RunProcessTest, ASecondProcessIsRefusedWhileTheFirstRuns) {
 }
 
 TEST_F(RunProcessTest, AHostInAFolderOfALongPathKeepsItsFilesThere) {
+  // The command interpreter cannot start a program that deep on Windows.
+  if (onWindows()) GTEST_SKIP() << "no program starts from a path this long here";
   // Deeper than 260 characters: the folder is read whole, so the log and
   // the database are made in it and nowhere above it.
   const char sep = quillark::platform::pathSeparator();
@@ -111,14 +113,9 @@ TEST_F(RunProcessTest, AHostInAFolderOfALongPathKeepsItsFilesThere) {
   EXPECT_NE(folderLog.find("Metafile initialized."), std::string::npos);
   const std::string database = deep + sep + "ORVEN Databases" + sep + "errors.db";
   const std::string outcome = result("deep");
-  if (outcome.rfind("0 2", 0) == 0) {
-    EXPECT_EQ(scalar("SELECT value FROM editrun WHERE key = 'Processed Records'",
-                     database), "1000");
-  } else {
-    // Where the system cannot open a database that deep, the run says so.
-    EXPECT_EQ(outcome, "-1 4\nCould not create error database.\n");
-  }
-  EXPECT_FALSE(onWindows() ? false : outcome.rfind("0 2", 0) != 0) << outcome;
+  EXPECT_EQ(outcome, "0 2\n");
+  EXPECT_EQ(scalar("SELECT value FROM editrun WHERE key = 'Processed Records'",
+                   database), "1000");
   // Nothing landed in the folders above.
   for (fs::path up = fs::path(deep).parent_path().parent_path();
        up.string().size() > dir.path().size(); up = up.parent_path())
