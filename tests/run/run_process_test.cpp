@@ -104,9 +104,13 @@ TEST_F(RunProcessTest, AHostInAFolderOfALongPathKeepsItsFilesThere) {
   while (deep.size() < 300) deep += sep + std::string(40, 'd');
   deep += sep;
   ASSERT_TRUE(fs::create_directories(deep));
-  const std::string engine = hostFolder() + (onWindows() ? "ORVEN50.dll" : "libORVEN50.so");
-  fs::copy_file(hostFolder() + hostName(), deep + hostName());
-  fs::copy_file(engine, deep + fs::path(engine).filename().string());
+  // The program and the libraries beside it.
+  for (const fs::directory_entry& entry : fs::directory_iterator(hostFolder())) {
+    const std::string name = entry.path().filename().string();
+    if (name == hostName() || entry.path().extension() == ".so" ||
+        entry.path().extension() == ".dll")
+      fs::copy_file(entry.path(), deep + name);
+  }
   runHost(deep + hostName(), hostArguments("deep"));
 
   const std::string folderLog = testing_support::readFile(quillark::runLogPath(deep));
