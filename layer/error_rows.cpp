@@ -11,7 +11,7 @@ namespace {
 // 80 identifier texts and the error count.
 std::string errorRecordSql() {
   std::string sql = "INSERT INTO errorrecs VALUES(";
-  const int parameters = 2 * kIdentifierPairs + 2;
+  const int parameters = 2 * db::kIdentifierPairs + 2;
   for (int i = 1; i <= parameters; ++i) {
     sql += '?';
     sql += std::to_string(i);
@@ -104,9 +104,9 @@ bool ErrorRows::editError(int messageNumber, int failedEditId, RowText message,
 bool ErrorRows::errorRecord(int recordNumber, const RowText* slots,
                             int errorCount) {
   bool bound = record_.bindInt(1, recordNumber);
-  for (int i = 0; bound && i < 2 * kIdentifierPairs; ++i)
+  for (int i = 0; bound && i < 2 * db::kIdentifierPairs; ++i)
     bound = bindText(record_, i + 2, slots[i]);
-  bound = bound && record_.bindInt(2 * kIdentifierPairs + 2, errorCount);
+  bound = bound && record_.bindInt(2 * db::kIdentifierPairs + 2, errorCount);
   return finish(record_, bound);
 }
 

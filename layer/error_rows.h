@@ -35,9 +35,6 @@ inline RowText rowText(const char* text) {
   return RowText{text, static_cast<int>(std::strlen(text))};
 }
 
-// Number of name/value pairs of an errorrecs row.
-constexpr int kIdentifierPairs = db::kIdentifierPairs;
-
 class ErrorRows {
  public:
   // Prepares the six row statements on `db` (which may be closed: every

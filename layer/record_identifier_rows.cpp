@@ -41,7 +41,7 @@ void EditsLayer::storeErrorRecord(const char* recordText,
                                   int errorCount) {
   if (!errorRows) return;
   const int stored =
-      std::min<int>(static_cast<int>(recordIdentifiers.size()), kIdentifierPairs);
+      std::min<int>(static_cast<int>(recordIdentifiers.size()), db::kIdentifierPairs);
 
   // The text ends at its terminator or, in the space-filled copy that has
   // none, after the last identifier field: look no further than that.
@@ -57,7 +57,7 @@ void EditsLayer::storeErrorRecord(const char* recordText,
                   : readable;
   }
 
-  RowText slots[2 * kIdentifierPairs];
+  RowText slots[2 * db::kIdentifierPairs];
   std::fill(std::begin(slots), std::end(slots), RowText{"", 0});
   for (int i = 0; i < stored; ++i) {
     const LayoutField& field = recordIdentifiers[i];
@@ -78,8 +78,8 @@ std::string sortedIdentifiersStatement(const std::vector<int>& identifierTags,
   sql += std::to_string(identifierTags.size()) + ",";
   sql += std::to_string(sortedIdentifierTags.size());
   const size_t searched =
-      std::min<size_t>(identifierTags.size(), static_cast<size_t>(kIdentifierPairs));
-  for (size_t k = 0; k < static_cast<size_t>(kSortColumns); ++k) {
+      std::min<size_t>(identifierTags.size(), static_cast<size_t>(db::kIdentifierPairs));
+  for (size_t k = 0; k < static_cast<size_t>(db::kSortColumns); ++k) {
     std::string value = "''";
     if (k < sortedIdentifierTags.size()) {
       for (size_t i = 0; i < searched; ++i) {

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "layer/local_time.h"
 #include "layer/quillarklayer.h"
 #include "layer/run_state.h"
 #include "platform/platform.h"
+#include "platform/local_time.h"
 
 namespace quillark {
 
@@ -29,7 +29,7 @@ EditsLayer::LoopEnd EditsLayer::recordLoop(const RunRequest& request,
     ++currentRecord;
   }
 
-  s.log.line("Begin running edits: " + calendarText(std::time(nullptr)) + "\n");
+  s.log.line("Begin running edits: " + platform::calendarText(std::time(nullptr)) + "\n");
   s.cumulativeErrors = 0;
   int errors_count = 0;
   while (data != nullptr && !std::feof(data) &&
@@ -54,7 +54,7 @@ EditsLayer::LoopEnd EditsLayer::recordLoop(const RunRequest& request,
     }
     if (reportProgress(request, state)) break;
     if (s.processed % 50000 == 0)
-      s.log.line(clockText(std::time(nullptr)) + " " +
+      s.log.line(platform::clockText(std::time(nullptr)) + " " +
                  std::to_string(s.processed) + "\n");
     ++currentRecord;
   }

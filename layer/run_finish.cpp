@@ -5,10 +5,10 @@
 #include <string>
 
 #include "layer/library_version.h"
-#include "layer/local_time.h"
 #include "layer/quillarklayer.h"
 #include "layer/run_state.h"
 #include "report/report_dispatcher.h"
+#include "platform/local_time.h"
 
 namespace quillark {
 
@@ -18,8 +18,8 @@ void fillRunInformation(const RunRequest& request, const RunState& s,
                         std::time_t endTime, RunInformation* info) {
   char elapsedTimeBuf[100] = {0};
   formatElapsedTime(s.startTime, endTime, elapsedTimeBuf, sizeof elapsedTimeBuf);
-  info->startText = dateTimeText(s.startTime);
-  info->endText = dateTimeText(endTime);
+  info->startText = platform::dateTimeText(s.startTime);
+  info->endText = platform::dateTimeText(endTime);
   info->elapsedText = elapsedTimeBuf;
   info->configuration = request.configuration ? request.configuration : "";
   info->libraryVersion = kLibraryVersion;
@@ -56,8 +56,8 @@ int EditsLayer::finishRun(const RunRequest& request, RunState* state,
   }
   s.metafile.close();
   const std::time_t endTime = std::time(nullptr);
-  std::printf("End time: %s", calendarText(endTime).c_str());
-  s.log.line("Finished running edits: " + clockText(endTime) + "\n");
+  std::printf("End time: %s", platform::calendarText(endTime).c_str());
+  s.log.line("Finished running edits: " + platform::clockText(endTime) + "\n");
 
   fillRunInformation(request, s, endTime, info);
   info->totalErrorMessages = totalErrorMessages;

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "engine/engine_text.h"
-#include "layer/local_time.h"
 #include "layer/quillarklayer.h"
 #include "layer/run_state.h"
+#include "platform/local_time.h"
 
 namespace quillark {
 
@@ -76,7 +76,7 @@ void EditsLayer::openRunLog(RunState* state) {
     problem(state, "Could not open run log.", nullptr);
   state->startTicks = platform::tickMillis();
   state->startTime = std::time(nullptr);
-  std::printf("Start time: %s", calendarText(state->startTime).c_str());
+  std::printf("Start time: %s", platform::calendarText(state->startTime).c_str());
 }
 
 EditsLayer::Phase EditsLayer::openRunMetafile(const RunRequest& request,

@@ -9,9 +9,6 @@
 
 namespace quillark {
 
-// Number of sort columns the sortedrecidentifiers row holds.
-constexpr int kSortColumns = db::kSortColumns;
-
 // The insert of the one sortedrecidentifiers row: the counts of identifier
 // and sort field numbers as given, then one value for each of the first
 // five sort fields in their order and '' for the positions beyond them.

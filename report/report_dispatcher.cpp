@@ -1,5 +1,8 @@
 #include "report/report_dispatcher.h"
 
+#include <ctime>
+
+#include "platform/local_time.h"
 #include "platform/platform.h"
 #include "report/report_queries.h"
 #include "report/report_writers.h"
@@ -12,6 +15,8 @@ const char kDefaultDetailedName[] = "default_report.txt";
 const char kDefaultSummaryName[] = "default_report_summary.txt";
 
 }  // namespace
+
+std::string currentReportDate() { return platform::dateTimeText(std::time(nullptr)); }
 
 int writeReports(const char* errorDatabasePath, ReportOptions options) {
   return writeReportsWith(errorDatabasePath, options, currentReportDate);
