@@ -114,7 +114,7 @@ void addReportOptions(CLI::App& app, ReportArguments* r) {
          {{"text", QUILLARK_REPORT_TEXT}, {"csv", QUILLARK_REPORT_CSV}});
   choice(app, "--select", &r->reportSelection, "the text reports to write (default both)",
          {{"detailed", QUILLARK_SELECT_DETAILED}, {"summary", QUILLARK_SELECT_SUMMARY},
-          {"both", QUILLARK_SELECT_BOTH}, {"none", 3}});
+          {"both", QUILLARK_SELECT_BOTH}, {"none", QUILLARK_SELECT_NONE}});
   app.add_option("--lines", r->linesPerPage, "lines per page of the detailed report (60)")->option_text("N");
   app.add_option("--first-error", r->firstErrorRecord, "error records passed over first")->option_text("N");
   app.add_option("--last-error", r->lastErrorRecord, "last error record written, from 0")->option_text("N");

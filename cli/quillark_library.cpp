@@ -38,7 +38,7 @@ std::vector<std::string> QuillarkLibrary::messages() const {
 
 ReportOptions noReports() {
   ReportOptions options = {};
-  options.reportSelection = 5;  // neither text report
+  options.reportSelection = QUILLARK_SELECT_NONE;
   return options;
 }
 

@@ -51,7 +51,7 @@ void runLibrary(QuillarkLibrary& lib, const RunArguments& a, int lastRecord,
   ReportOptions during = a.report.options();
   during.reportFileName = during.summaryFileName = during.title = during.subtitle = nullptr;
   during.reportFormat = QUILLARK_REPORT_TEXT;
-  during.reportSelection = 3;  // neither text report
+  during.reportSelection = QUILLARK_SELECT_NONE;
   ProgressDisplay progress = ProgressDisplay::forStandardError(a.quiet);
   StdoutAside aside;
   g_halt = lib.HaltORVEN;

@@ -13,6 +13,11 @@
 **     Initialize_API has not been called), except where a function says
 **     otherwise.  No C++ exception ever leaves a function.
 **   - Texts are NUL-terminated, 8-bit, in the system's ANSI code page.
+**   - Pointers: a function reads or writes through a pointer argument only
+**     as its comment says.  Where it says "may be NULL", NULL has the
+**     meaning given there; any other NULL is refused with the function's
+**     failure value and nothing is read or written (RunORVEN: the message
+**     named below).  A NULL array with a count of 0 or less is never read.
 **   - A boolean argument occupies a 32-bit slot of which only the low byte is
 **     read (non-zero means true).
 **   - Call order: Initialize_API; optionally OpenMetafile ... CloseMetafile;
@@ -62,10 +67,17 @@ typedef struct EditOption {
 /* The report request, passed by value (ten 32-bit argument slots on 32-bit
 ** Windows: 40 bytes). */
 typedef struct ReportOptions {
-  const char* reportFileName;   /* detailed report, or the CSV file; may be NULL */
-  const char* summaryFileName;  /* edit summary report; may be NULL */
-  const char* title;            /* heading of every detailed report page; may be NULL */
-  const char* subtitle;         /* second heading line; left out when NULL or empty */
+  const char* reportFileName;   /* detailed report, or the CSV file; may be NULL:
+                                   the detailed report is then (also for only
+                                   blanks) "default_report.txt", the CSV file
+                                   "default_report.csv" */
+  const char* summaryFileName;  /* edit summary report; may be NULL: NULL, empty
+                                   or starting with a blank is
+                                   "default_report_summary.txt" */
+  const char* title;            /* heading of every detailed report page; may be
+                                   NULL, the empty text */
+  const char* subtitle;         /* second heading line; may be NULL: left out when
+                                   NULL or empty */
   int reportFormat;             /* QUILLARK_REPORT_TEXT or QUILLARK_REPORT_CSV */
   int reportSelection;          /* QUILLARK_SELECT_* */
   int linesPerPage;             /* page length of the detailed report */
@@ -82,6 +94,9 @@ typedef struct ReportOptions {
 #define QUILLARK_SELECT_DETAILED 0
 #define QUILLARK_SELECT_SUMMARY 1
 #define QUILLARK_SELECT_BOTH 2
+/* No text report at all (a run then writes none; any other value outside 0
+** to 2 does the same, this is the one to use). */
+#define QUILLARK_SELECT_NONE 3
 
 /* Run flags (RunORVEN's runFlags), handed to the engine with every record.
 ** The engine receives the whole mask; these are the bits Quillark names. */
@@ -102,33 +117,43 @@ enum QuillarkRunStatus {
   QUILLARK_STATUS_STOPPED_CLEAN = -2      /* stopped after a clean record */
 };
 
-/* Progress callback: called on the run's thread with 0, the records
+/* Progress callback (may be NULL: no progress calls): called on the run's
+** thread with 0, the records
 ** processed so far, the records of the requested range, the error records
 ** and errors so far, and an estimate of the seconds remaining. */
 typedef void (QUILLARK_CDECL *QuillarkProgressCallback)(int zero,
     int processed, int total, int errorRecords, int errors,
     double secondsRemaining);
 
-/* 1: the library's version, "1.0.1.45"; a constant text. */
+/* 1: the library's version, "1.0.1.45"; a constant text, never NULL, valid
+** while the library is loaded. */
 QUILLARK_API const char* QUILLARK_CALL GetLibraryVersion(void);
 
 /* 2: opens a metafile through the engine, for the host's own use (a run
-** opens its own).  0, or -1 when the engine refuses it.  A metafile this
+** opens its own).  0; -1 when metafilePath is NULL, before Initialize_API,
+** without an engine, or when the engine refuses it.  A metafile this
 ** function opened before is closed first. */
 QUILLARK_API int QUILLARK_CALL OpenMetafile(const char* metafilePath);
 
-/* 3: closes the metafile of OpenMetafile; 0 also when none is open. */
+/* 3: closes the metafile of OpenMetafile; 0 also when none is open; -1
+** before Initialize_API, without an engine, or when the engine refuses to
+** close it (it then stays open and a later call tries again). */
 QUILLARK_API int QUILLARK_CALL CloseMetafile(void);
 
 /* 4: the run status (enum QuillarkRunStatus), -1 before Initialize_API. */
 QUILLARK_API int QUILLARK_CALL GetORVENRunStatus(void);
 
-/* 5: asks the run in progress to stop after the record it is processing. */
+/* 5: asks the run in progress to stop after the record it is processing;
+** nothing before Initialize_API.  No result. */
 QUILLARK_API void QUILLARK_CALL HaltORVEN(void);
 
 /* 6: one run over a data file; returns when the run is done, halted or has
 ** failed: 0, -1 (failed, or problems met), -2 (stopped after a clean
 ** record).  editSetTags' texts must stay valid until it returns.
+** configuration and metafileName may be NULL (the empty text);
+** progressCallback may be NULL; the arrays may be NULL with a count of 0 or
+** less.  Before Initialize_API: -1 and nothing else; without an engine: -1
+** and "Could not run ORVEN.  EditEngine did not load properly.".
 **
 ** 0 only when the run did all its work: every row stored, the error
 ** database in place, every report written.  What a host can meet:
@@ -154,6 +179,8 @@ QUILLARK_API void QUILLARK_CALL HaltORVEN(void);
 **     previous errors.db cannot be replaced (on Windows: held open).
 **   - "Could not write the error database.: <SQLite's reason>" (-1, status
 **     4, no reports): a row or the commit failed (full disk, I/O error).
+**   - dataFileName NULL: "Data file name is NULL." (-1, status 4, after the
+**     metafile has opened).
 **   - "Could not open data file." (also for a folder); "Could not read data
 **     file." (-1; read error or file cut short; the run information counts
 **     the records processed).
@@ -179,14 +206,17 @@ QUILLARK_API int QUILLARK_CALL RunORVEN(const char* configuration,
 QUILLARK_API int QUILLARK_CALL GetErrorMessageCount(void);
 
 /* 8: copies message `index` (from 0) into buffer, cut to bufferSize - 1
-** characters and always terminated; -1 for a bad index, a null buffer or a
-** bufferSize below 1, the buffer then untouched. */
+** characters and always terminated, the rest of the bufferSize bytes
+** zero-filled: 0.  -1 before Initialize_API, for a bad index, a NULL buffer
+** or a bufferSize below 1, the buffer then untouched. */
 QUILLARK_API int QUILLARK_CALL GetErrorMessage(int index, char* buffer,
                                                int bufferSize);
 
 /* 9: writes reports from an error database file.  0 when every requested
-** file was written; 1 summary file, 2 detailed/CSV file, 3 both not
-** creatable; 4 database not openable; 8 unknown report format.  The CSV
+** file was written (also when options asks for none); 1 summary file, 2
+** detailed/CSV file, 3 both not written; 4 database not openable (also a
+** NULL errorDatabasePath); 8 unknown report format; -1 an unexpected
+** failure inside the library (out of memory).  The CSV
 ** export follows RFC 4180: a field holding a comma, a double quote, CR or
 ** LF is quoted, with its quotes doubled. */
 QUILLARK_API int QUILLARK_CALL WriteEditsReport(const char* errorDatabasePath,
@@ -197,7 +227,8 @@ QUILLARK_API int QUILLARK_CALL WriteEditsReport(const char* errorDatabasePath,
 ** call returns 0 and changes nothing. */
 QUILLARK_API int QUILLARK_CALL Initialize_API(void);
 
-/* 11: releases everything Initialize_API created, the engine included. */
+/* 11: releases everything Initialize_API created, the engine included: 0
+** (also before Initialize_API); -1 only when releasing failed unexpectedly. */
 QUILLARK_API int QUILLARK_CALL Uninitialize_API(void);
 
 #ifdef __cplusplus

@@ -69,7 +69,7 @@ class RunTest : public ::testing::Test {
     request.sortedIdentifierTagList = {2};
     request.firstRecord = 0;
     request.lastRecord = 1000000;
-    request.reportOptions.reportSelection = 5;  // no report files
+    request.reportOptions.reportSelection = QUILLARK_SELECT_NONE;
     g_progress.clear();
     g_haltLayer = nullptr;
     g_haltAt = -1;
