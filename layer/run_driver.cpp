@@ -48,9 +48,9 @@ int EditsLayer::run(const RunRequest& request) {
     runStatus = QUILLARK_STATUS_FAILED;
     addMessage("An unexpected exception ended the run.");
   }
-  // The run's state is gone: its transaction rolled back, its temporary
-  // database removed, its handle closed.
-  releaseRunResources();
+  // Nothing more to release: the run's state went with the unwinding, and
+  // its owners closed the handle, rolled the transaction back and removed
+  // the temporary database.
   return -1;
 }
 

@@ -165,6 +165,8 @@ TEST_F(ApiTest, GetErrorMessageIndexAndBufferCases) {
       {0, -3, -1, nullptr},
       {0, 1, 0, ""},
       {0, 5, 0, "Data"},
+      {0, 23, 0, "Data file name is NULL"},  // the text's length exactly
+      {0, 24, 0, "Data file name is NULL."},  // the text and its terminator
       {0, 40, 0, "Data file name is NULL."},
   };
   for (const auto& c : cases) {

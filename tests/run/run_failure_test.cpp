@@ -6,6 +6,7 @@
 // run ends with a complete new one.
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -360,6 +361,55 @@ TEST_F(RunFailureTest, EngineCallsThatLoseDataAreProblems) {
     EXPECT_EQ(layer.runStatus.load(), 2) << c.function;
     EXPECT_EQ(layer.errorMessages, c.messages) << c.function;
   }
+}
+
+// An exception inside the run (here from the host's progress callback) ends
+// it as failed with the exception's text, and it releases what it held: the
+// metafile handle, the error database's connection and the temporary file.
+// The previous database stays as it was.
+TEST_F(RunFailureTest, AnExceptionInsideTheRunReleasesWhatItHeld) {
+  previousRun("before");
+  request.progressCallback = recordProgress;
+  g_onProgress = [](int) { throw std::runtime_error("the host's callback threw"); };
+  EXPECT_EQ(layer.run(request), -1);
+  EXPECT_EQ(layer.runStatus.load(), QUILLARK_STATUS_FAILED);
+  EXPECT_EQ(layer.errorMessages, std::vector<std::string>{"the host's callback threw"});
+  EXPECT_EQ(probe.openHandles(), 0);
+  EXPECT_FALSE(layer.errorDb.isOpen());
+  EXPECT_FALSE(temporaryFileLeft());
+  EXPECT_EQ(configurationOfDatabase(), "before");
+}
+
+// A record whose Edit_RunEdits fails right after a record with errors: the
+// failed call writes no count, and the record must not be counted with the
+// errors of the one before it.
+TEST_F(RunFailureTest, ARunEditsFailureAfterAFailingRecordCountsNoErrors) {
+  request.editSetTagList = {"PERS_CORE"};
+  ASSERT_EQ(layer.run(request), 0);
+  const std::string failing = scalar("SELECT MIN(recnum) FROM errorrecs");
+  ASSERT_NE(failing, "");
+  const int k = std::stoi(failing);
+
+  // The failing record alone, then with the next record after it.
+  request.progressCallback = recordProgress;
+  request.firstRecord = k;
+  request.lastRecord = k;
+  ASSERT_EQ(layer.run(request), 0);
+  ASSERT_FALSE(g_progress.empty());
+  const Progress alone = g_progress.back();
+  ASSERT_EQ(alone.errorRecords, 1);
+  ASSERT_GT(alone.errors, 0);
+
+  g_progress.clear();
+  request.lastRecord = k + 1;
+  probe.Orven_TestControl(ORVEN_TEST_FAIL_NTH, "Edit_RunEdits", 2, "refused");
+  EXPECT_EQ(layer.run(request), -1);
+  EXPECT_EQ(layer.errorMessages, std::vector<std::string>{"refused"});
+  ASSERT_FALSE(g_progress.empty());
+  EXPECT_EQ(g_progress.back().processed, 2);
+  EXPECT_EQ(g_progress.back().errorRecords, 1);
+  EXPECT_EQ(g_progress.back().errors, alone.errors);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM errorrecs"), "1");
 }
 
 }  // namespace

@@ -77,6 +77,9 @@ class RunTest : public ::testing::Test {
     probe.resetFaults();
   }
   void TearDown() override {
+    // However the test's runs ended, none may leave its metafile handle
+    // open: every path out of a run ends with its Edit_Exit.
+    EXPECT_EQ(probe.openHandles(), 0);
     probe.resetFaults();
     quillark::fault::disarm();
     g_onProgress = nullptr;
