@@ -20,6 +20,43 @@ std::string bracketed(const std::string& name, const std::string& tag,
   return name + " [" + tag + "] [" + agency + "]";
 }
 
+// One "EditSet #n" item per requested set, named as the catalogue names it
+// (empty for a set the catalogue lacks).
+void storeEditSetItems(EditsLayer& layer, const RunInformation& info) {
+  for (size_t i = 0; i < info.editSetTags.size(); ++i) {
+    const std::string& tag = info.editSetTags[i];
+    std::string value;
+    for (const EditSet& set : info.editSets) {
+      if (set.tag == tag) {
+        value = bracketed(set.name, set.tag, set.agency);
+        break;
+      }
+    }
+    layer.storeRunItem("EditSet #" + decimal(static_cast<long long>(i) + 1), value);
+  }
+}
+
+// An "Edit Option" item per run flag set, then the sort fields, the first
+// under "Sorted by" and the others under an empty key.
+void storeOptionAndSortItems(EditsLayer& layer, const RunInformation& info) {
+  static const struct {
+    int bit;
+    const char* text;
+  } options[] = {
+      {0x01, "Skip Edits with empty fields"},
+      {0x02, "Skip Multi-field Edits with failed single-field edits"},
+      {0x80, "Suppress warnings"},
+  };
+  for (const auto& option : options)
+    if ((info.runFlags & option.bit) != 0) layer.storeRunItem("Edit Option", option.text);
+
+  for (size_t i = 0; i < info.sortedIdentifiers.size(); ++i) {
+    const LayoutField& field = info.sortedIdentifiers[i];
+    layer.storeRunItem(i == 0 ? "Sorted by" : "",
+                       field.fieldName + " [" + decimal(field.fieldNumber) + "]");
+  }
+}
+
 }  // namespace
 
 void EditsLayer::storeRunItem(const std::string& key, const std::string& value) {
@@ -50,34 +87,8 @@ void EditsLayer::storeRunInformation(const RunInformation& info) {
   storeRunItem("Record Layout",
                bracketed(info.layoutName, info.layoutTag, info.layoutAgency));
 
-  for (size_t i = 0; i < info.editSetTags.size(); ++i) {
-    const std::string& tag = info.editSetTags[i];
-    std::string value;
-    for (const EditSet& set : info.editSets) {
-      if (set.tag == tag) {
-        value = bracketed(set.name, set.tag, set.agency);
-        break;
-      }
-    }
-    storeRunItem("EditSet #" + decimal(static_cast<long long>(i) + 1), value);
-  }
-
-  static const struct {
-    int bit;
-    const char* text;
-  } options[] = {
-      {0x01, "Skip Edits with empty fields"},
-      {0x02, "Skip Multi-field Edits with failed single-field edits"},
-      {0x80, "Suppress warnings"},
-  };
-  for (const auto& option : options)
-    if ((info.runFlags & option.bit) != 0) storeRunItem("Edit Option", option.text);
-
-  for (size_t i = 0; i < info.sortedIdentifiers.size(); ++i) {
-    const LayoutField& field = info.sortedIdentifiers[i];
-    storeRunItem(i == 0 ? "Sorted by" : "",
-                 field.fieldName + " [" + decimal(field.fieldNumber) + "]");
-  }
+  storeEditSetItems(*this, info);
+  storeOptionAndSortItems(*this, info);
 
   storeRunItem("Processed Records", decimal(info.processed));
   storeRunItem("Total Error Records", decimal(info.errorRecords));
