@@ -10,8 +10,6 @@ namespace db {
 
 namespace {
 
-bool injected() { return fault::shouldFail(fault::Site::kSqlite); }
-
 int openFlags(OpenMode mode) {
   switch (mode) {
     case OpenMode::kReadOnly:
@@ -37,10 +35,7 @@ bool Connection::open(const std::string& hostPath, OpenMode mode) {
     error_ = "the database path cannot be converted to UTF-8";
     return false;
   }
-  if (injected()) {
-    failInjected();
-    return false;
-  }
+  if (failsByFault()) return false;
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(name.c_str(), &db, openFlags(mode), nullptr);
   if (rc != SQLITE_OK) {
@@ -65,10 +60,7 @@ bool Connection::execute(const char* sql) {
     error_ = "no database connection";
     return false;
   }
-  if (injected()) {
-    failInjected();
-    return false;
-  }
+  if (failsByFault()) return false;
   char* message = nullptr;
   const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
   if (rc != SQLITE_OK) {
@@ -84,17 +76,18 @@ void Connection::fail(int code) {
                                                           : sqlite3_errstr(code);
 }
 
-void Connection::failInjected() { error_ = sqlite3_errstr(SQLITE_IOERR); }
+bool Connection::failsByFault() {
+  if (!fault::shouldFail(fault::Site::kSqlite)) return false;
+  error_ = sqlite3_errstr(SQLITE_IOERR);
+  return true;
+}
 
 Statement::Statement(Connection& db, const std::string& sql) : db_(&db) {
   if (!db.isOpen()) {
     db.fail(SQLITE_MISUSE);
     return;
   }
-  if (injected()) {
-    db.failInjected();
-    return;
-  }
+  if (db.failsByFault()) return;
   const int rc = sqlite3_prepare_v2(db.handle(), sql.c_str(),
                                     static_cast<int>(sql.size()), &stmt_, nullptr);
   if (rc != SQLITE_OK) {
@@ -123,10 +116,7 @@ bool Statement::bindText(int index, const char* data, int size) {
 
 Step Statement::step() {
   if (stmt_ == nullptr) return Step::kError;
-  if (injected()) {
-    db_->failInjected();
-    return Step::kError;
-  }
+  if (db_->failsByFault()) return Step::kError;
   const int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return Step::kRow;
   if (rc == SQLITE_DONE) return Step::kDone;

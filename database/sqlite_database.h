@@ -18,6 +18,8 @@
 
 #include <string>
 
+#include "platform/no_copy.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -30,12 +32,10 @@ enum class OpenMode {
   kCreate,     // created when missing
 };
 
-class Connection {
+class Connection : NoCopy {
  public:
   Connection() = default;
   ~Connection() { close(); }
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
 
   // Opens the database at `hostPath`; an open connection is closed first.
   // False, with nothing left open, for an empty path (which SQLite would
@@ -58,8 +58,10 @@ class Connection {
   // Records a failure: SQLite's own text for `code` on this connection.
   // Used by Statement.
   void fail(int code);
-  // Records an injected failure.
-  void failInjected();
+  // Asks the fault seam about the SQLite call about to be made: true when
+  // it is to fail, the failure then recorded as an I/O error.  Every call
+  // of this module asks it once, right before the call.
+  bool failsByFault();
   // Records a failure of the library's own finding (a value that could not
   // be bound, a file that is no error database).
   void failBecause(const std::string& reason) { error_ = reason; }

@@ -19,16 +19,15 @@
 
 #include "engine/catalogue_records.h"
 #include "engine/engine_functions.h"
+#include "platform/no_copy.h"
 #include "platform/platform.h"
 
 namespace quillark {
 
-class EditEngine {
+class EditEngine : NoCopy {
  public:
   EditEngine();
   ~EditEngine();
-  EditEngine(const EditEngine&) = delete;
-  EditEngine& operator=(const EditEngine&) = delete;
 
   // Opens `path` through the engine under the binding's handle, closing a
   // metafile it has open first.  0 on success; -1 when the engine refuses

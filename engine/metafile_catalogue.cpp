@@ -64,14 +64,21 @@ int readCursor(const EngineFunctions& fn, int handle,
   return result;
 }
 
+// readCursor within one Ew_BeginTrans ... Ew_CommitTrans bracket, so that
+// every row comes from the same reading of the metafile.
+int readCursorInTransaction(const EngineFunctions& fn, int handle, const char* cursor,
+                            const std::string& query,
+                            const std::function<bool()>& readRow) {
+  EngineTransaction transaction(fn, handle);
+  return readCursor(fn, handle, cursor, query, readRow);
+}
+
 }  // namespace
 
 int EditEngine::getEditSets(int handle, std::vector<EditSet>* editSets) {
   editSets->clear();
   const char* cursor = "Metafile_Editsets";
-  EngineTransaction transaction(functions, handle);
-  int result = readCursor(
-      functions, handle, cursor,
+  int result = readCursorInTransaction(functions, handle, cursor,
       "SELECT a.EditSetName as EditSetName, a.EditSetTag as EditSetTag, "
       "b.AdminCode as Agency from EE_EditSets a, EE_Agencies b WHERE "
       "a.AgencyPKey = b.PKey;",
@@ -177,9 +184,7 @@ int EditEngine::getLayoutFields(int handle, const std::string& layoutTag,
                                 std::map<std::string, LayoutField>* fields) {
   fields->clear();
   const char* cursor = "Layout_Fields";
-  EngineTransaction transaction(functions, handle);
-  int result = readCursor(
-      functions, handle, cursor,
+  int result = readCursorInTransaction(functions, handle, cursor,
       "SELECT b.FieldPKey as FieldPKey, a.FieldName as FieldName, "
       "a.FieldNumber as FieldNumber, b.StartPos as StartPos, a.DataType as "
       "DataType, a.FieldLength as FieldLength FROM EE_Fields a, "

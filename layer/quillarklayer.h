@@ -22,6 +22,7 @@
 #include "engine/edit_engine.h"
 #include "layer/run_information.h"
 #include "layer/run_request.h"
+#include "platform/no_copy.h"
 
 namespace quillark {
 
@@ -34,7 +35,7 @@ struct RunState;
 // having lost what the callback could not store (it threw); never throws.
 void storeFailed(void* context) noexcept;
 
-class EditsLayer {
+class EditsLayer : NoCopy {
  public:
   // Empty containers, reset(), no engine and no error database.  Does not
   // load the engine.
@@ -42,8 +43,6 @@ class EditsLayer {
   // Closes what a run left open (its metafile handle, its error database),
   // then destroys the binding, which releases the engine library.
   ~EditsLayer();
-  EditsLayer(const EditsLayer&) = delete;
-  EditsLayer& operator=(const EditsLayer&) = delete;
 
   // Creates the engine binding.  0; or -1 when the engine cannot be loaded,
   // the binding's text then being the only message.

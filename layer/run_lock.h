@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/no_copy.h"
 #include "platform/platform.h"
 
 namespace quillark {
@@ -14,12 +15,10 @@ namespace quillark {
 // Name of the lock file in the executable's folder.
 constexpr char kRunLockName[] = "edits_run.lock";
 
-class RunLock {
+class RunLock : NoCopy {
  public:
   RunLock() = default;
   ~RunLock() { release(); }
-  RunLock(const RunLock&) = delete;
-  RunLock& operator=(const RunLock&) = delete;
 
   // kLocked: ours until release().  kBusy: another run holds the folder.
   // kNoFile: no lock can be made there (a read-only folder); the run goes

@@ -17,6 +17,7 @@
 #include "layer/run_database_file.h"
 #include "layer/run_lock.h"
 #include "layer/run_log.h"
+#include "platform/no_copy.h"
 #include "platform/platform.h"
 
 namespace quillark {
@@ -41,12 +42,10 @@ struct DataFile {
 
 // RunMetafile: the run's own metafile handle (the layer's engineHandle),
 // closed with Edit_Exit when the run lets it go or ends by any path.
-class RunMetafile {
+class RunMetafile : NoCopy {
  public:
   RunMetafile() = default;
   ~RunMetafile() { close(); }
-  RunMetafile(const RunMetafile&) = delete;
-  RunMetafile& operator=(const RunMetafile&) = delete;
 
   // Edit_Initialize into *handle.  False (and *handle -1) when refused.
   bool open(const EngineFunctions& functions, int* handle, const char* path) {

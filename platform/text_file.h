@@ -14,14 +14,14 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/no_copy.h"
+
 namespace quillark {
 
-class TextFile {
+class TextFile : NoCopy {
  public:
   TextFile() = default;
   ~TextFile() { close(); }
-  TextFile(const TextFile&) = delete;
-  TextFile& operator=(const TextFile&) = delete;
 
   // Creates or truncates the file.  False when it cannot be created; the
   // object then stays closed and every write is ignored.
