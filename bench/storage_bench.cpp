@@ -1,0 +1,320 @@
+// storage_bench [RECORDS [ROUNDS]]: what the run's error database costs,
+// against the least a program storing the same rows must do.
+//
+// The engine first runs the sample edit sets over RECORDS generated
+// records of which nearly every one fails (default 100000), and what it
+// reports is kept in memory the way the run's callbacks see it.  Then, in
+// turn for ROUNDS rounds (default 5), the same rows go into a fresh
+// database twice:
+//   run storage  through the layer's own path: the run's database created
+//                as a run creates it, one transaction, the layer's row
+//                writers (display names and identifier texts formed there);
+//   baseline     a bare program: a database opened with SQLite's plain
+//                settings, the same schema, one transaction, one prepared
+//                INSERT per table binding every column, texts prepared
+//                beforehand.
+// Both include creating, committing and closing the file.  Prints the
+// medians and the median of the round-by-round ratios; asserts nothing.
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "database/error_schema.h"
+#include "layer/error_rows.h"
+#include "layer/quillarklayer.h"
+#include "metafile_builder.h"
+#include "personnel_data.h"
+#include "support/orven_library.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Field {
+  std::string title, value, dataType;
+  int column, number;
+};
+
+struct Failure {
+  int id, record;
+  std::string name, tag, qualifier, display;
+  std::vector<std::string> types, messages;
+  std::vector<Field> fields;
+};
+
+struct Record {
+  int number;
+  std::string text;
+  int errorCount;
+  std::vector<Failure> failures;
+};
+
+// The identifiers the demo run stores, as the layer's catalogue gives them.
+std::vector<quillark::LayoutField> identifiers() {
+  return {{"EmployeeId", 1, 1, 6, "Employee Id", "N"},
+          {"LastName", 2, 7, 20, "Last Name", "A"},
+          {"FirstName", 3, 27, 15, "First Name", "A"}};
+}
+
+// What the engine reports for the records, grouped as the run stores it: a
+// new failed edit where the tag changes within a record.
+class Capture {
+ public:
+  Capture(testing_support::OrvenLibrary& lib, int handle) : lib_(lib), handle_(handle) {}
+
+  bool record(int number, const std::string& text) {
+    Record r{number, text, 0, {}};
+    current_ = &r;
+    tag_.clear();
+    for (const char* set : {"PERS_CORE", "PERS_AUDIT"}) {
+      int count = 0;
+      if (lib_.Edit_RunEdits(handle_, set, "PERSONNEL", text.c_str(), 0, &count, this,
+                             &onFailure) != 0)
+        return false;
+      r.errorCount += count;
+    }
+    if (r.errorCount > 0) records.push_back(std::move(r));
+    return true;
+  }
+
+  std::vector<Record> records;
+  int failures = 0;
+
+ private:
+  static void ORVEN_CALLBACK onFailure(void* context, const char* tag, const char* name,
+                                       const char* qualifier, const char* type,
+                                       const char* message) {
+    Capture* self = static_cast<Capture*>(context);
+    Record& r = *self->current_;
+    if (r.failures.empty() || self->tag_ != tag) {
+      self->tag_ = tag;
+      Failure f{++self->failures, r.number, name, tag, qualifier, "", {}, {}, {}};
+      f.display = f.name + " [" + f.tag + "] [" + f.qualifier + "]";
+      r.failures.push_back(std::move(f));
+      self->lib_.Edit_GetEditDetails(self->handle_, tag, self, &onDetail);
+    }
+    r.failures.back().types.push_back(type);
+    r.failures.back().messages.push_back(message);
+  }
+  static void ORVEN_CALLBACK onDetail(void* context, int, int column, int number, int,
+                                      const char* title, const char*, int, const char* type,
+                                      const char* value) {
+    Capture* self = static_cast<Capture*>(context);
+    self->current_->failures.back().fields.push_back({title, value, type, column, number});
+  }
+
+  testing_support::OrvenLibrary& lib_;
+  int handle_;
+  Record* current_ = nullptr;
+  std::string tag_;
+};
+
+bool capture(const std::string& folder, int records, std::vector<Record>* out) {
+  const std::string metafile = folder + "/personnel.meta";
+  std::string error;
+  if (!orven_samples::buildMetafile(orven_samples::personnelMetafileSql(), metafile, &error)) {
+    std::fprintf(stderr, "storage_bench: %s\n", error.c_str());
+    return false;
+  }
+  testing_support::OrvenLibrary lib;
+  char text[300] = {0};
+  int handle = -1, version = 0;
+  if (!lib.loaded() || lib.Edit_Initialize(&handle, metafile.c_str(), text, sizeof text,
+                                           &version) != 0 ||
+      lib.Edit_LoadEditSet(handle, "PERS_CORE", "PERSONNEL") != 0 ||
+      lib.Edit_LoadEditSet(handle, "PERS_AUDIT", "PERSONNEL") != 0) {
+    std::fprintf(stderr, "storage_bench: the engine did not start: %s\n", text);
+    return false;
+  }
+  Capture c(lib, handle);
+  orven_samples::PersonnelGenerator generator(20261223u, 1.0);
+  for (int i = 0; i < records; ++i) {
+    std::string line = generator.next();
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (!c.record(i, line)) return false;
+  }
+  lib.Edit_Exit(handle);
+  *out = std::move(c.records);
+  return true;
+}
+
+// The rows through the layer, as the run stores them.
+bool runStorage(const std::string& path, const std::vector<Record>& records) {
+  quillark::EditsLayer layer;
+  if (!quillark::EditsLayer::createErrorDatabase(path) || !layer.openErrorDatabase(path) ||
+      !layer.beginErrorTransaction())
+    return false;
+  const std::vector<quillark::LayoutField> ids = identifiers();
+  for (const Record& r : records) {
+    for (const Failure& f : r.failures) {
+      layer.storeEditFailure(f.id, f.record, f.name.c_str(), f.tag.c_str(),
+                             f.qualifier.c_str());
+      for (const Field& d : f.fields)
+        layer.storeEditField(f.id, d.title.c_str(), d.value.c_str(), d.column,
+                             d.dataType.c_str(), d.number);
+      for (size_t m = 0; m < f.messages.size(); ++m)
+        layer.storeEditError(f.id, 0, f.messages[m].c_str(), f.types[m].c_str());
+    }
+    layer.storeErrorRecord(r.text.c_str(), ids, r.errorCount);
+  }
+  const bool stored = layer.endErrorTransaction() && layer.errorRows->failedRows() == 0;
+  layer.closeErrorDatabase();
+  return stored;
+}
+
+// The bare program's statements.
+struct Bare {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* failure = nullptr;
+  sqlite3_stmt* field = nullptr;
+  sqlite3_stmt* error = nullptr;
+  sqlite3_stmt* record = nullptr;
+
+  ~Bare() {
+    for (sqlite3_stmt* s : {failure, field, error, record}) sqlite3_finalize(s);
+    sqlite3_close(db);
+  }
+  bool prepare(const char* sql, sqlite3_stmt** stmt) {
+    return sqlite3_prepare_v2(db, sql, -1, stmt, nullptr) == SQLITE_OK;
+  }
+  static bool step(sqlite3_stmt* stmt) {
+    const bool done = sqlite3_step(stmt) == SQLITE_DONE;
+    sqlite3_reset(stmt);
+    return done;
+  }
+};
+
+void text(sqlite3_stmt* stmt, int index, const std::string& value) {
+  sqlite3_bind_text(stmt, index, value.data(), static_cast<int>(value.size()),
+                    SQLITE_STATIC);
+}
+
+// Identifier values cut from the records beforehand, as a bare program
+// handed ready texts would have them: 40 name and value pairs per row.
+std::vector<std::vector<std::string>> slotTexts(const std::vector<Record>& records) {
+  const std::vector<quillark::LayoutField> ids = identifiers();
+  std::vector<std::vector<std::string>> slots;
+  for (const Record& r : records) {
+    std::vector<std::string> row(2 * quillark::db::kIdentifierPairs);
+    for (size_t i = 0; i < ids.size(); ++i) {
+      row[2 * i] = ids[i].fieldName;
+      row[2 * i + 1] = r.text.substr(ids[i].startPos - 1, ids[i].fieldLength);
+    }
+    slots.push_back(std::move(row));
+  }
+  return slots;
+}
+
+bool baseline(const std::string& path, const std::vector<Record>& records,
+              const std::vector<std::vector<std::string>>& slots,
+              const std::string& recordSql) {
+  Bare b;
+  if (sqlite3_open(path.c_str(), &b.db) != SQLITE_OK) return false;
+  for (const std::string& sql : quillark::db::errorDatabaseSchema())
+    if (sqlite3_exec(b.db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+  if (!b.prepare("INSERT INTO editfailures VALUES(?,?,?)", &b.failure) ||
+      !b.prepare("INSERT INTO editfields VALUES(?,?,?,?,?,?)", &b.field) ||
+      !b.prepare("INSERT INTO editerrors VALUES(?,?,?,?)", &b.error) ||
+      !b.prepare(recordSql.c_str(), &b.record) ||
+      sqlite3_exec(b.db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return false;
+  bool ok = true;
+  for (size_t n = 0; n < records.size(); ++n) {
+    const Record& r = records[n];
+    for (const Failure& f : r.failures) {
+      sqlite3_bind_int(b.failure, 1, f.id);
+      sqlite3_bind_int(b.failure, 2, f.record);
+      text(b.failure, 3, f.display);
+      ok = Bare::step(b.failure) && ok;
+      for (const Field& d : f.fields) {
+        char column[16], number[16];
+        std::snprintf(column, sizeof column, "%d", d.column);
+        std::snprintf(number, sizeof number, "%d", d.number);
+        sqlite3_bind_int(b.field, 1, f.id);
+        text(b.field, 2, d.title);
+        text(b.field, 3, d.value);
+        sqlite3_bind_text(b.field, 4, column, -1, SQLITE_STATIC);
+        text(b.field, 5, d.dataType);
+        sqlite3_bind_text(b.field, 6, number, -1, SQLITE_STATIC);
+        ok = Bare::step(b.field) && ok;
+      }
+      for (size_t m = 0; m < f.messages.size(); ++m) {
+        sqlite3_bind_int(b.error, 1, 0);
+        sqlite3_bind_int(b.error, 2, f.id);
+        text(b.error, 3, f.messages[m]);
+        text(b.error, 4, f.types[m]);
+        ok = Bare::step(b.error) && ok;
+      }
+    }
+    sqlite3_bind_int(b.record, 1, r.number);
+    for (size_t i = 0; i < slots[n].size(); ++i) text(b.record, static_cast<int>(i) + 2, slots[n][i]);
+    sqlite3_bind_int(b.record, static_cast<int>(slots[n].size()) + 2, r.errorCount);
+    ok = Bare::step(b.record) && ok;
+  }
+  return ok && sqlite3_exec(b.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+template <typename Pass>
+double seconds(Pass pass) {
+  const auto start = Clock::now();
+  if (!pass()) {
+    std::fprintf(stderr, "storage_bench: a pass failed to store its rows\n");
+    std::exit(1);
+  }
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int records = argc > 1 ? std::atoi(argv[1]) : 100000;
+  const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+  if (records < 1 || rounds < 1) {
+    std::fprintf(stderr, "usage: storage_bench [RECORDS [ROUNDS]]\n");
+    return 2;
+  }
+  testing_support::TempDir dir;
+  std::vector<Record> captured;
+  if (!capture(dir.path(), records, &captured)) return 1;
+  size_t rows = 0;
+  for (const Record& r : captured) {
+    rows += 1;
+    for (const Failure& f : r.failures) rows += 1 + f.fields.size() + f.messages.size();
+  }
+  const std::vector<std::vector<std::string>> slots = slotTexts(captured);
+  std::string recordSql = "INSERT INTO errorrecs VALUES(?";
+  for (int i = 0; i < 2 * quillark::db::kIdentifierPairs + 1; ++i) recordSql += ",?";
+  recordSql += ")";
+
+  std::vector<double> run, bare, ratio;
+  for (int round = 0; round <= rounds; ++round) {  // round 0 warms up
+    const std::string a = dir.file("run" + std::to_string(round) + ".db");
+    const std::string b = dir.file("bare" + std::to_string(round) + ".db");
+    const double ra = seconds([&] { return runStorage(a, captured); });
+    const double rb = seconds([&] { return baseline(b, captured, slots, recordSql); });
+    std::remove(a.c_str());
+    std::remove(b.c_str());
+    if (round == 0) continue;
+    run.push_back(ra);
+    bare.push_back(rb);
+    ratio.push_back(ra / rb);
+  }
+  std::printf("storage of %zu rows (%zu error records of %d): run %.3f s, bare prepared "
+              "inserts %.3f s\n",
+              rows, captured.size(), records, median(run), median(bare));
+  std::printf("run storage takes %.2fx the time of the bare prepared-insert baseline\n",
+              median(ratio));
+  return 0;
+}
