@@ -15,13 +15,16 @@
 //                beforehand.
 // Both include creating, committing and closing the file.  Prints the
 // medians and the median of the round-by-round ratios; asserts nothing.
+#include <dlfcn.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "database/error_schema.h"
@@ -168,32 +171,72 @@ bool runStorage(const std::string& path, const std::vector<Record>& records) {
   return stored;
 }
 
+// The few SQLite functions the bare program calls, so that it can run on
+// the library's pinned SQLite and on the system's own.
+struct SqliteApi {
+  const char* name;
+  int (*open)(const char*, sqlite3**);
+  int (*close)(sqlite3*);
+  int (*exec)(sqlite3*, const char*, int (*)(void*, int, char**, char**), void*, char**);
+  int (*prepare)(sqlite3*, const char*, int, sqlite3_stmt**, const char**);
+  int (*bindInt)(sqlite3_stmt*, int, int);
+  int (*bindText)(sqlite3_stmt*, int, const char*, int, void (*)(void*));
+  int (*step)(sqlite3_stmt*);
+  int (*reset)(sqlite3_stmt*);
+  int (*finalize)(sqlite3_stmt*);
+  const char* (*version)();
+};
+
+SqliteApi pinnedSqlite() {
+  return {"the library's SQLite", sqlite3_open, sqlite3_close, sqlite3_exec,
+          sqlite3_prepare_v2, sqlite3_bind_int, sqlite3_bind_text, sqlite3_step,
+          sqlite3_reset, sqlite3_finalize, sqlite3_libversion};
+}
+
+// The system's SQLite, loaded beside the pinned one: RTLD_DEEPBIND keeps
+// its calls to itself from reaching the other copy's functions.
+bool systemSqlite(SqliteApi* api) {
+  void* lib = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+  if (lib == nullptr) return false;
+  auto get = [lib](const char* name, auto* fn) {
+    *fn = reinterpret_cast<std::remove_pointer_t<decltype(fn)>>(dlsym(lib, name));
+    return *fn != nullptr;
+  };
+  api->name = "the system's SQLite";
+  return get("sqlite3_open", &api->open) && get("sqlite3_close", &api->close) &&
+         get("sqlite3_exec", &api->exec) && get("sqlite3_prepare_v2", &api->prepare) &&
+         get("sqlite3_bind_int", &api->bindInt) && get("sqlite3_bind_text", &api->bindText) &&
+         get("sqlite3_step", &api->step) && get("sqlite3_reset", &api->reset) &&
+         get("sqlite3_finalize", &api->finalize) && get("sqlite3_libversion", &api->version);
+}
+
 // The bare program's statements.
 struct Bare {
+  const SqliteApi& api;
   sqlite3* db = nullptr;
   sqlite3_stmt* failure = nullptr;
   sqlite3_stmt* field = nullptr;
   sqlite3_stmt* error = nullptr;
   sqlite3_stmt* record = nullptr;
 
+  explicit Bare(const SqliteApi& a) : api(a) {}
   ~Bare() {
-    for (sqlite3_stmt* s : {failure, field, error, record}) sqlite3_finalize(s);
-    sqlite3_close(db);
+    for (sqlite3_stmt* s : {failure, field, error, record}) api.finalize(s);
+    api.close(db);
   }
+  bool exec(const char* sql) { return api.exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
   bool prepare(const char* sql, sqlite3_stmt** stmt) {
-    return sqlite3_prepare_v2(db, sql, -1, stmt, nullptr) == SQLITE_OK;
+    return api.prepare(db, sql, -1, stmt, nullptr) == SQLITE_OK;
   }
-  static bool step(sqlite3_stmt* stmt) {
-    const bool done = sqlite3_step(stmt) == SQLITE_DONE;
-    sqlite3_reset(stmt);
+  bool step(sqlite3_stmt* stmt) {
+    const bool done = api.step(stmt) == SQLITE_DONE;
+    api.reset(stmt);
     return done;
   }
+  void text(sqlite3_stmt* stmt, int index, const std::string& value) {
+    api.bindText(stmt, index, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+  }
 };
-
-void text(sqlite3_stmt* stmt, int index, const std::string& value) {
-  sqlite3_bind_text(stmt, index, value.data(), static_cast<int>(value.size()),
-                    SQLITE_STATIC);
-}
 
 // Identifier values cut from the records beforehand, as a bare program
 // handed ready texts would have them: 40 name and value pairs per row.
@@ -211,53 +254,54 @@ std::vector<std::vector<std::string>> slotTexts(const std::vector<Record>& recor
   return slots;
 }
 
-bool baseline(const std::string& path, const std::vector<Record>& records,
+bool baseline(const SqliteApi& api, const std::string& path,
+              const std::vector<Record>& records,
               const std::vector<std::vector<std::string>>& slots,
               const std::string& recordSql) {
-  Bare b;
-  if (sqlite3_open(path.c_str(), &b.db) != SQLITE_OK) return false;
+  Bare b(api);
+  if (api.open(path.c_str(), &b.db) != SQLITE_OK) return false;
   for (const std::string& sql : quillark::db::errorDatabaseSchema())
-    if (sqlite3_exec(b.db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    if (!b.exec(sql.c_str())) return false;
   if (!b.prepare("INSERT INTO editfailures VALUES(?,?,?)", &b.failure) ||
       !b.prepare("INSERT INTO editfields VALUES(?,?,?,?,?,?)", &b.field) ||
       !b.prepare("INSERT INTO editerrors VALUES(?,?,?,?)", &b.error) ||
-      !b.prepare(recordSql.c_str(), &b.record) ||
-      sqlite3_exec(b.db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+      !b.prepare(recordSql.c_str(), &b.record) || !b.exec("BEGIN"))
     return false;
   bool ok = true;
   for (size_t n = 0; n < records.size(); ++n) {
     const Record& r = records[n];
     for (const Failure& f : r.failures) {
-      sqlite3_bind_int(b.failure, 1, f.id);
-      sqlite3_bind_int(b.failure, 2, f.record);
-      text(b.failure, 3, f.display);
-      ok = Bare::step(b.failure) && ok;
+      api.bindInt(b.failure, 1, f.id);
+      api.bindInt(b.failure, 2, f.record);
+      b.text(b.failure, 3, f.display);
+      ok = b.step(b.failure) && ok;
       for (const Field& d : f.fields) {
         char column[16], number[16];
         std::snprintf(column, sizeof column, "%d", d.column);
         std::snprintf(number, sizeof number, "%d", d.number);
-        sqlite3_bind_int(b.field, 1, f.id);
-        text(b.field, 2, d.title);
-        text(b.field, 3, d.value);
-        sqlite3_bind_text(b.field, 4, column, -1, SQLITE_STATIC);
-        text(b.field, 5, d.dataType);
-        sqlite3_bind_text(b.field, 6, number, -1, SQLITE_STATIC);
-        ok = Bare::step(b.field) && ok;
+        api.bindInt(b.field, 1, f.id);
+        b.text(b.field, 2, d.title);
+        b.text(b.field, 3, d.value);
+        api.bindText(b.field, 4, column, -1, SQLITE_TRANSIENT);
+        b.text(b.field, 5, d.dataType);
+        api.bindText(b.field, 6, number, -1, SQLITE_TRANSIENT);
+        ok = b.step(b.field) && ok;
       }
       for (size_t m = 0; m < f.messages.size(); ++m) {
-        sqlite3_bind_int(b.error, 1, 0);
-        sqlite3_bind_int(b.error, 2, f.id);
-        text(b.error, 3, f.messages[m]);
-        text(b.error, 4, f.types[m]);
-        ok = Bare::step(b.error) && ok;
+        api.bindInt(b.error, 1, 0);
+        api.bindInt(b.error, 2, f.id);
+        b.text(b.error, 3, f.messages[m]);
+        b.text(b.error, 4, f.types[m]);
+        ok = b.step(b.error) && ok;
       }
     }
-    sqlite3_bind_int(b.record, 1, r.number);
-    for (size_t i = 0; i < slots[n].size(); ++i) text(b.record, static_cast<int>(i) + 2, slots[n][i]);
-    sqlite3_bind_int(b.record, static_cast<int>(slots[n].size()) + 2, r.errorCount);
-    ok = Bare::step(b.record) && ok;
+    api.bindInt(b.record, 1, r.number);
+    for (size_t i = 0; i < slots[n].size(); ++i)
+      b.text(b.record, static_cast<int>(i) + 2, slots[n][i]);
+    api.bindInt(b.record, static_cast<int>(slots[n].size()) + 2, r.errorCount);
+    ok = b.step(b.record) && ok;
   }
-  return ok && sqlite3_exec(b.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  return ok && b.exec("COMMIT");
 }
 
 double median(std::vector<double> values) {
@@ -266,14 +310,23 @@ double median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// Wall and processor seconds of one pass.  The processor time is the
+// steadier figure on a shared machine; the wall time also holds what the
+// pass waited for the disk.
+struct Time {
+  double wall, cpu;
+};
+
 template <typename Pass>
-double seconds(Pass pass) {
+Time timed(Pass pass) {
   const auto start = Clock::now();
+  const std::clock_t cpuStart = std::clock();
   if (!pass()) {
     std::fprintf(stderr, "storage_bench: a pass failed to store its rows\n");
     std::exit(1);
   }
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  return Time{std::chrono::duration<double>(Clock::now() - start).count(),
+              static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC};
 }
 
 }  // namespace
@@ -298,23 +351,39 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 2 * quillark::db::kIdentifierPairs + 1; ++i) recordSql += ",?";
   recordSql += ")";
 
-  std::vector<double> run, bare, ratio;
+  std::vector<SqliteApi> baselines{pinnedSqlite()};
+  SqliteApi system{};
+  if (systemSqlite(&system)) baselines.push_back(system);
+
+  // Per baseline: wall seconds, and the round-by-round ratios of the run's
+  // storage to it (wall and processor time).
+  std::vector<double> run;
+  std::vector<std::vector<double>> bare(baselines.size()), wallRatio(baselines.size()),
+      cpuRatio(baselines.size());
   for (int round = 0; round <= rounds; ++round) {  // round 0 warms up
-    const std::string a = dir.file("run" + std::to_string(round) + ".db");
-    const std::string b = dir.file("bare" + std::to_string(round) + ".db");
-    const double ra = seconds([&] { return runStorage(a, captured); });
-    const double rb = seconds([&] { return baseline(b, captured, slots, recordSql); });
+    const std::string a = dir.file("run.db");
+    const Time ta = timed([&] { return runStorage(a, captured); });
     std::remove(a.c_str());
-    std::remove(b.c_str());
-    if (round == 0) continue;
-    run.push_back(ra);
-    bare.push_back(rb);
-    ratio.push_back(ra / rb);
+    if (round > 0) run.push_back(ta.wall);
+    for (size_t k = 0; k < baselines.size(); ++k) {
+      const std::string b = dir.file("bare.db");
+      const Time tb = timed([&] { return baseline(baselines[k], b, captured, slots, recordSql); });
+      std::remove(b.c_str());
+      std::remove((b + "-journal").c_str());
+      if (round == 0) continue;
+      bare[k].push_back(tb.wall);
+      wallRatio[k].push_back(ta.wall / tb.wall);
+      cpuRatio[k].push_back(ta.cpu / tb.cpu);
+    }
   }
-  std::printf("storage of %zu rows (%zu error records of %d): run %.3f s, bare prepared "
-              "inserts %.3f s\n",
-              rows, captured.size(), records, median(run), median(bare));
-  std::printf("run storage takes %.2fx the time of the bare prepared-insert baseline\n",
-              median(ratio));
+  std::printf("storage of %zu rows (%zu error records of %d records), medians of %d rounds:\n",
+              rows, captured.size(), records, rounds);
+  std::printf("  run storage %.3f s\n", median(run));
+  for (size_t k = 0; k < baselines.size(); ++k) {
+    std::printf("  bare prepared inserts on %s %s (plain settings) %.3f s: the run's storage "
+                "takes %.2fx its time (processor time %.2fx)\n",
+                baselines[k].name, baselines[k].version(), median(bare[k]),
+                median(wallRatio[k]), median(cpuRatio[k]));
+  }
   return 0;
 }
