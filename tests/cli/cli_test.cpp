@@ -8,6 +8,9 @@
 #include "cli/arguments.h"
 #include "cli/demo.h"
 #include "cli/quillark_library.h"
+#include "cli/exit_codes.h"
+#include "cli/messages.h"
+#include "cli/run_result.h"
 #include "support/temp_dir.h"
 
 using quillark_cli::RunArguments;
@@ -19,10 +22,11 @@ TEST(CliArgumentsTest, RunOptionsFillEveryArgument) {
   RunArguments a;
   std::string error;
   ASSERT_TRUE(quillark_cli::parseRunArguments(
-      {"--metafile", "dir/p.meta", "--layout", "PERSONNEL", "--data", "p.dat",
+      {"--metafile=dir/p.meta", "--layout", "PERSONNEL", "--data=p.dat",
        "--editset", "A", "--editset", "B", "--id", "1,2", "--id", "3",
        "--sort", "2", "--flags", "0x83", "--option", "1,5", "--first", "10",
-       "--last", "20", "--suppress-error-records", "--detail-limit", "7",
+       "--last", "20", "--suppress-error-records", "--detail-limit=7",
+       "--last-error", "-1", "--first-error=-2",
        "--format", "csv", "--select", "summary", "--report", "r.csv",
        "--errors-only-summary", "--stop-on-clean"},
       &a, &error))
@@ -44,6 +48,8 @@ TEST(CliArgumentsTest, RunOptionsFillEveryArgument) {
   EXPECT_EQ(o.reportSelection, 1);
   EXPECT_STREQ(o.reportFileName, "r.csv");
   EXPECT_EQ(o.summaryFileName, nullptr);  // the library's default name
+  EXPECT_EQ(o.lastErrorRecord, -1);
+  EXPECT_EQ(o.firstErrorRecord, -2);
   EXPECT_EQ(o.errorsOnlySummary, 1);
   EXPECT_EQ(o.stopOnCleanRecord, 1);
 }
@@ -53,21 +59,65 @@ TEST(CliArgumentsTest, BadCommandLinesAreRefusedWithAReason) {
     std::vector<std::string> args;
     const char* error;
   } cases[] = {
-      {{"--layout", "L", "--data", "d"}, "missing --metafile"},
-      {{"--metafile", "m", "--layout", "L"}, "missing --data"},
-      {{"--metafile", "m", "--data", "d", "--layout"}, "--layout needs a value"},
-      {{"--metafile", "m", "--data", "d", "--layout", "L", "--bogus"}, "unknown option --bogus"},
-      {{"--metafile", "m", "--data", "d", "--layout", "L", "--flags", "x"}, "bad value for --flags: x"},
+      {{"--layout", "L", "--data", "d"}, "--metafile is required"},
+      {{"--metafile", "m", "--layout", "L"}, "--data is required"},
+      {{"--metafile", "m", "--data", "d", "--layout"}, "--layout: 1 required TEXT missing"},
+      {{"--metafile", "m", "--data", "d", "--layout", "L", "--bogus"},
+       "The following argument was not expected: --bogus"},
+      {{"--metafile", "m", "--data", "d", "--layout", "L", "--flags", "x"},
+       "Could not convert: --flags = x"},
+      {{"--metafile", "m", "--data", "d", "--layout", "L", "--id=1,x"},
+       "Could not convert: --id = 1,x"},
       {{"--metafile", "m", "--data", "d", "--layout", "L", "--option", "1,2,3,4,5,6,7"},
-       "bad value for --option: 1,2,3,4,5,6,7"},
-      {{"--metafile", "m", "--data", "d", "--layout", "L", "--format", "pdf"}, "bad value for --format: pdf"},
+       "--option: '1,2,3,4,5,6,7' is not one to six numbers V1[,V2..V6]"},
+      {{"--metafile", "m", "--data", "d", "--layout", "L", "--format=pdf"},
+       "--format: 'pdf' is not one of text, csv"},
+      {{"--metafile", "m", "--data", "d", "--layout", "L", "--editset="},
+       "--editset: 1 required TEXT missing"},
   };
   for (const auto& c : cases) {
     RunArguments a;
     std::string error;
     EXPECT_FALSE(quillark_cli::parseRunArguments(c.args, &a, &error));
-    EXPECT_EQ(error, c.error);
+    // One line, naming the option and where to read more.
+    EXPECT_EQ(error, "quillark: " + std::string(c.error) + "; try 'quillark run --help'");
   }
+}
+
+// What a script reads from the exit status: a run that did not give a whole
+// answer must never look like data that passed or failed.
+TEST(CliExitCodeTest, TheWorstOutcomeDecides) {
+  const int finished = QUILLARK_STATUS_FINISHED, halted = QUILLARK_STATUS_HALTED,
+            failed = QUILLARK_STATUS_FAILED, clean = QUILLARK_STATUS_STOPPED_CLEAN;
+  const struct {
+    int result, status, reportCode, errorRecords, exitCode;
+  } cases[] = {
+      {0, finished, 0, 0, quillark_cli::kPassed},
+      {0, finished, 0, 7, quillark_cli::kRecordsFailed},
+      {-1, finished, 0, 7, quillark_cli::kProblems},
+      {0, halted, 0, 7, quillark_cli::kHalted},
+      {-1, halted, 0, 0, quillark_cli::kHalted},
+      {-2, clean, 0, 3, quillark_cli::kStoppedClean},
+      {0, halted, 2, 7, quillark_cli::kReportsFailed},
+      {0, finished, 4, 0, quillark_cli::kReportsFailed},
+      {-1, failed, 0, 0, quillark_cli::kFailed},
+      {-1, QUILLARK_STATUS_IDLE, 0, 0, quillark_cli::kFailed},
+  };
+  for (const auto& c : cases) {
+    quillark_cli::RunOutcome o;
+    o.result = c.result;
+    o.status = c.status;
+    o.reportCode = c.reportCode;
+    o.errorRecords = c.errorRecords;
+    EXPECT_EQ(quillark_cli::runExitCode(o), c.exitCode)
+        << c.result << " " << c.status << " " << c.reportCode << " " << c.errorRecords;
+  }
+}
+
+TEST(CliMessagesTest, EqualMessagesAreCountedInTheOrderFirstMet) {
+  EXPECT_EQ(quillark_cli::groupedMessages({"b", "a", "b", "b", "c"}),
+            (std::vector<std::string>{"quillark: b (3 times)", "quillark: a", "quillark: c"}));
+  EXPECT_TRUE(quillark_cli::groupedMessages({}).empty());
 }
 
 TEST(CliDemoTest, DemoWritesEveryReport) {
