@@ -159,10 +159,14 @@ long long Statement::columnInt64(int column) const {
 }
 
 std::string Statement::columnText(int column) const {
-  if (!hasColumn(column)) return std::string();
+  return std::string(columnView(column));
+}
+
+std::string_view Statement::columnView(int column) const {
+  if (!hasColumn(column)) return std::string_view();
   const unsigned char* value = sqlite3_column_text(stmt_, column);
-  return value == nullptr ? std::string()
-                          : std::string(reinterpret_cast<const char*>(value));
+  return value == nullptr ? std::string_view()
+                          : std::string_view(reinterpret_cast<const char*>(value));
 }
 
 Transaction::Transaction(Connection& db) : db_(db) {
