@@ -28,7 +28,6 @@
 #include <vector>
 
 #include "database/error_schema.h"
-#include "layer/error_rows.h"
 #include "layer/quillarklayer.h"
 #include "metafile_builder.h"
 #include "personnel_data.h"
@@ -150,9 +149,7 @@ bool capture(const std::string& folder, int records, std::vector<Record>* out) {
 // The rows through the layer, as the run stores them.
 bool runStorage(const std::string& path, const std::vector<Record>& records) {
   quillark::EditsLayer layer;
-  if (!quillark::EditsLayer::createErrorDatabase(path) || !layer.openErrorDatabase(path) ||
-      !layer.beginErrorTransaction())
-    return false;
+  if (!layer.createRunDatabase(path) || !layer.beginErrorTransaction()) return false;
   const std::vector<quillark::LayoutField> ids = identifiers();
   for (const Record& r : records) {
     for (const Failure& f : r.failures) {
@@ -166,7 +163,7 @@ bool runStorage(const std::string& path, const std::vector<Record>& records) {
     }
     layer.storeErrorRecord(r.text.c_str(), ids, r.errorCount);
   }
-  const bool stored = layer.endErrorTransaction() && layer.errorRows->failedRows() == 0;
+  const bool stored = layer.endErrorTransaction() && !layer.storageFailed();
   layer.closeErrorDatabase();
   return stored;
 }

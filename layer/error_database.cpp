@@ -9,6 +9,18 @@
 
 namespace quillark {
 
+namespace {
+
+// The run's database is a temporary file that takes the place of errors.db
+// only once it is complete (RunDatabaseFile), and one that fails is
+// removed: a rollback journal and syncs would protect nothing, and were
+// most of what storing a row cost beside the row itself.  A failed write
+// still ends the run; the file is then discarded, never read.
+const char kBulkWriting[] =
+    "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-8192;";
+
+}  // namespace
+
 bool EditsLayer::createErrorDatabase(const std::string& path) {
   // A file that cannot be removed (another program holds it) keeps its old
   // tables, and the schema then fails on them: never written into.
@@ -25,18 +37,46 @@ bool EditsLayer::openErrorDatabase(const std::string& path) {
   return opened;
 }
 
+bool EditsLayer::createRunDatabase(const std::string& path) {
+  closeErrorDatabase();
+  // The schema fails on the tables of any file already there, so an
+  // earlier run's database is never written into.
+  if (!errorDb.open(path, db::OpenMode::kCreate) ||
+      !errorDb.execute(kBulkWriting) || !db::createErrorSchema(errorDb))
+    return false;
+  errorRows.reset(new ErrorRows(errorDb));
+  return errorRows->ready();
+}
+
 bool EditsLayer::beginErrorTransaction() {
-  return errorDb.execute("BEGIN TRANSACTION");
+  errorTransaction.reset(new db::Transaction(errorDb));
+  if (errorTransaction->ok()) return true;
+  errorTransaction.reset();
+  return false;
 }
 
 bool EditsLayer::endErrorTransaction() {
-  return errorDb.execute("END TRANSACTION");
+  if (!errorTransaction) return false;
+  const bool committed = errorTransaction->commit();
+  errorTransaction.reset();
+  return committed;
 }
 
 void EditsLayer::closeErrorDatabase() {
-  // The statements go first: a connection with live statements stays open.
+  // The transaction and the statements go first: a connection with live
+  // statements stays open.
+  errorTransaction.reset();
   errorRows.reset();
   errorDb.close();
+}
+
+bool EditsLayer::storageFailed() const {
+  return !callbackFailure.empty() || (errorRows && errorRows->failedRows() > 0);
+}
+
+std::string EditsLayer::storageFailure() const {
+  if (errorRows && errorRows->failedRows() > 0) return errorRows->firstFailure();
+  return callbackFailure;
 }
 
 }  // namespace quillark
