@@ -13,11 +13,19 @@ namespace {
 
 // The run's database is a temporary file that takes the place of errors.db
 // only once it is complete (RunDatabaseFile), and one that fails is
-// removed: a rollback journal and syncs would protect nothing, and were
-// most of what storing a row cost beside the row itself.  A failed write
-// still ends the run; the file is then discarded, never read.
+// removed: a journal on disk and a sync per statement would protect
+// nothing, and were much of what storing a row cost.  The journal is kept
+// in memory all the same, because a run stopped after a clean record keeps
+// the file with its transaction rolled back; it stays small, since pages
+// the file did not have when the transaction began are never journaled.
 const char kBulkWriting[] =
-    "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-8192;";
+    "PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF; PRAGMA cache_size=-8192;";
+// Set as the run's transaction begins, so that its commit syncs the file
+// once: it is renamed over errors.db next, and a rename that reached the
+// disk before the rows would leave neither the previous results nor the
+// new ones after a power loss.  (SQLite refuses the change inside a
+// transaction.)
+const char kSyncedCommit[] = "PRAGMA synchronous=NORMAL;";
 
 }  // namespace
 
@@ -49,6 +57,7 @@ bool EditsLayer::createRunDatabase(const std::string& path) {
 }
 
 bool EditsLayer::beginErrorTransaction() {
+  if (!errorDb.execute(kSyncedCommit)) return false;
   errorTransaction.reset(new db::Transaction(errorDb));
   if (errorTransaction->ok()) return true;
   errorTransaction.reset();
