@@ -30,6 +30,12 @@ bool TextFile::write(const std::string& text) {
   return !failed_;
 }
 
+bool TextFile::writeTranslated(const char* data, size_t size) {
+  if (file_ == nullptr) return false;
+  put(data, size);
+  return !failed_;
+}
+
 bool TextFile::flush() {
   if (file_ == nullptr) return false;
   if (!failed_ && std::fflush(file_) != 0) failed_ = true;

@@ -31,6 +31,9 @@ class TextFile : NoCopy {
   // Writes text with line-feed translation.  False when the file is closed
   // or any write since open() failed.
   bool write(const std::string& text);
+  // Writes `size` bytes as they are: for a caller that has already turned
+  // every "\n" into "\r\n" (a report's line buffer).  False as write().
+  bool writeTranslated(const char* data, size_t size);
   // Hands the buffered text to the operating system; false as write().
   bool flush();
   // Closes the file.  True only when it was open and every write, the
