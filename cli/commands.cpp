@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/check_command.h"
 #include "cli/exit_codes.h"
 #include "cli/progress_display.h"
 #include "platform/platform.h"
@@ -21,9 +22,10 @@ void haltOnInterrupt() {
     g_library->HaltORVEN();
 }
 
-void printMessages(const QuillarkLibrary& lib) {
+void printMessages(const QuillarkLibrary& lib, const std::string& metafilePath = "") {
   for (const std::string& text : lib.messages())
-    std::fprintf(stderr, "quillark: %s\n", text.c_str());
+    std::fprintf(stderr, "quillark: %s\n",
+                 quillark_cli::explainedMessage(text, metafilePath).c_str());
 }
 
 bool startLibrary(QuillarkLibrary& lib) {
@@ -62,7 +64,7 @@ int runCommand(QuillarkLibrary& lib, const RunArguments& a) {
       a.quiet ? nullptr : ProgressDisplay::callback);
   ProgressDisplay::end();
   int status = lib.GetORVENRunStatus();
-  printMessages(lib);
+  printMessages(lib, a.metafilePath);
   lib.Uninitialize_API();
   g_library = nullptr;
   if (rc == -2) return kStoppedClean;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/arguments.h"
+#include "cli/check_command.h"
 #include "cli/commands.h"
 #include "cli/demo.h"
 #include "cli/exit_codes.h"
@@ -42,6 +43,18 @@ int main(int argc, char** argv) {
       return kUsage;
     }
     return quillark_cli::reportCommand(lib, database, r);
+  }
+  if (command == "check") {
+    quillark_cli::CheckRequest c;
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+      std::fputs(quillark_cli::checkUsageText(), stdout);
+      return kDone;
+    }
+    if (!quillark_cli::parseCheckArguments(args, &c, &error)) {
+      std::fprintf(stderr, "quillark: %s; try 'quillark check --help'\n", error.c_str());
+      return kUsage;
+    }
+    return quillark_cli::checkCommand(c);
   }
   if (command == "demo") {
     quillark_cli::DemoArguments d;
