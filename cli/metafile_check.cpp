@@ -22,6 +22,8 @@ constexpr const char* kSetEditsQuery =
     "FROM EE_EditSetEditsPivot p JOIN EE_Edits e ON e.PKey = p.EditPKey "
     "WHERE p.EditSetPKey = (SELECT PKey FROM EE_EditSets WHERE EditSetTag = ?1 "
     "ORDER BY PKey LIMIT 1) ORDER BY p.Seq, e.PKey";
+constexpr const char* kSetExistsQuery =
+    "SELECT 1 FROM EE_EditSets WHERE EditSetTag = ?1 LIMIT 1";
 constexpr const char* kAllSetsQuery = "SELECT EditSetTag FROM EE_EditSets ORDER BY PKey";
 constexpr const char* kAgencyLayoutsQuery =
     "SELECT LayoutTag FROM EE_Layouts WHERE AgencyPKey = (SELECT AgencyPKey "
@@ -190,8 +192,13 @@ void checkSet(const EngineLibrary& engine, int handle, const std::string& set,
     layouts.push_back(layoutTag);
   } else if (queryRows(engine, handle, kAgencyLayoutsQuery, &set, 1, &rows, &error)) {
     layouts = firstColumn(rows);
-    if (layouts.empty() && queryRows(engine, handle, kAllLayoutsQuery, nullptr, 1, &rows, &error))
+    Rows exists;
+    if (layouts.empty() && queryRows(engine, handle, kAllLayoutsQuery, nullptr, 1, &rows, &error) &&
+        queryRows(engine, handle, kSetExistsQuery, &set, 1, &exists, &error)) {
       layouts = firstColumn(rows);
+      // The engine names a set that does not exist once, whatever the layout.
+      if (exists.empty() && layouts.size() > 1) layouts.resize(1);
+    }
   }
   if (!error.empty() || !queryRows(engine, handle, kSetEditsQuery, &set, 5, &rows, &error)) {
     findings->push_back({set, "not checked", error});
