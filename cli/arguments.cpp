@@ -94,8 +94,10 @@ void addReportOptions(ReportArguments* r, std::map<std::string, Option>* table) 
   (*table)["--title"] = text(&r->title, &r->haveTitle);
   (*table)["--subtitle"] = text(&r->subtitle, &r->haveSubtitle);
   (*table)["--format"] = Option{true, [r](const std::string& v) {
+    r->hostFormat.clear();
     if (v == "text") r->reportFormat = QUILLARK_REPORT_TEXT;
     else if (v == "csv") r->reportFormat = QUILLARK_REPORT_CSV;
+    else if (v == "html" || v == "jsonl") r->hostFormat = v;
     else return false;
     return true;
   }};
@@ -189,6 +191,10 @@ bool parseRunArguments(const std::vector<std::string>& args, RunArguments* out,
       return false;
     }
   }
+  if (!a.report.hostFormat.empty()) {
+    *error = "--format " + a.report.hostFormat + " is written by quillark report from the error database";
+    return false;
+  }
   if (a.metafileName.empty()) {
     size_t cut = a.metafilePath.find_last_of("\\/");
     a.metafileName = cut == std::string::npos ? a.metafilePath : a.metafilePath.substr(cut + 1);
@@ -247,7 +253,9 @@ const char* usageText() {
       "  --quiet                no progress display\n"
       "report options:\n"
       "  --report FILE, --summary FILE, --title TEXT, --subtitle TEXT\n"
-      "  --format text|csv, --select detailed|summary|both|none, --lines N\n"
+      "  --format text|csv|html|jsonl, --select detailed|summary|both|none,\n"
+      "  --lines N (html and jsonl: quillark report only; --report - for\n"
+      "  standard output)\n"
       "  --first-error N, --last-error N, --errors-only-summary, --stop-on-clean\n"
       "\n"
       "exit codes: 0 done without problems; 1 done or halted with problems;\n"

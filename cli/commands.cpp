@@ -7,6 +7,7 @@
 
 #include "cli/check_command.h"
 #include "cli/exit_codes.h"
+#include "cli/host_report_command.h"
 #include "cli/progress_display.h"
 #include "platform/platform.h"
 
@@ -79,6 +80,7 @@ int reportCommand(QuillarkLibrary& lib, const std::string& database,
     std::fprintf(stderr, "quillark: cannot load " QUILLARK_LIBRARY_FILE "\n");
     return kFailed;
   }
+  if (!r.hostFormat.empty()) return hostReportCommand(database, r);
   int rc = lib.WriteEditsReport(database.c_str(), r.options());
   if (rc == 0) return kDone;
   std::fprintf(stderr, "quillark: writing the reports failed (code %d)\n", rc);

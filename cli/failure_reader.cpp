@@ -1,0 +1,97 @@
+#include "cli/failure_reader.h"
+
+#include <map>
+
+namespace quillark_cli {
+
+using quillark::Statement;
+
+EditName splitDisplayName(const std::string& display) {
+  EditName out;
+  out.display = display;
+  out.name = display;
+  // "NAME [TAG] [QUALIFIER]": the two bracketed parts are taken from the end,
+  // so brackets inside the name do no harm.
+  if (display.size() < 7 || display.back() != ']') return out;
+  const size_t qualifierOpen = display.rfind(" [");
+  if (qualifierOpen == std::string::npos || qualifierOpen < 2 ||
+      display[qualifierOpen - 1] != ']')
+    return out;
+  const size_t tagOpen = display.rfind(" [", qualifierOpen - 1);
+  if (tagOpen == std::string::npos) return out;
+  out.name = display.substr(0, tagOpen);
+  out.tag = display.substr(tagOpen + 2, qualifierOpen - 1 - (tagOpen + 2));
+  out.qualifier = display.substr(qualifierOpen + 2, display.size() - 1 - (qualifierOpen + 2));
+  return out;
+}
+
+FailureReader::FailureReader(sqlite3* db, const ReportOptions& options)
+    : db_(db), range_(db, options) {}
+
+FailureReader::~FailureReader() { quillark::execute(db_, "END TRANSACTION"); }
+
+bool FailureReader::next(ErrorRecord* record) {
+  if (!range_.current()) return false;
+  Statement& records = range_.records;
+  record->number = static_cast<long long>(records.integer(0)) + 1;
+  record->identifiers.clear();
+  for (int i = 0; i < range_.identifierCount(); ++i)
+    record->identifiers.emplace_back(records.text(2 * i + 1), records.text(2 * i + 2));
+  record->failures.clear();
+  range_.failures.bind(records.integer(0));
+  while (range_.failures.step()) {
+    FailedEdit failure;
+    failure.edit = splitDisplayName(range_.failures.text(2));
+    const int id = range_.failures.integer(0);
+    range_.messages.bind(id);
+    while (range_.messages.step())
+      failure.messages.push_back({range_.messages.text(3), range_.messages.text(2)});
+    range_.messages.reset();
+    range_.fields.bind(id);
+    while (range_.fields.step()) {
+      const Statement& f = range_.fields;
+      failure.fields.push_back({f.text(1), f.text(2), f.text(3), f.text(4), f.text(5)});
+    }
+    range_.fields.reset();
+    record->failures.push_back(std::move(failure));
+  }
+  range_.failures.reset();
+  range_.next();
+  return true;
+}
+
+std::vector<EditTotals> readEditTotals(sqlite3* db) {
+  std::map<std::string, EditTotals> byName;
+  Statement rows(db, "SELECT * FROM editsummaries;");
+  while (rows.step()) {
+    EditTotals& t = byName[rows.text(0)];
+    t.edit = splitDisplayName(rows.text(0));
+    t.errors += rows.integer(1);
+    t.warns += rows.integer(2);
+    t.skips += rows.integer(3);
+    t.errorMessages += rows.integer(4);
+    t.warningMessages += rows.integer(5);
+    t.skipped = t.skipped || rows.integer(6) != 0;
+    t.suppressed = t.suppressed || rows.integer(7) != 0;
+    t.syntaxError = t.syntaxError || rows.integer(8) != 0;
+  }
+  std::vector<EditTotals> out;
+  for (auto& entry : byName) out.push_back(std::move(entry.second));
+  return out;
+}
+
+std::vector<std::pair<std::string, std::string>> readRunInformation(sqlite3* db) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  Statement q(db, "SELECT * FROM editrun;");
+  while (q.step()) rows.emplace_back(q.text(0), q.text(1));
+  return rows;
+}
+
+bool openErrorDatabase(const std::string& path, quillark::ReportDatabase* db,
+                       std::string* error) {
+  if (db->open(path.c_str())) return true;
+  *error = "cannot open the error database " + path + " (missing, or not an SQLite database)";
+  return false;
+}
+
+}  // namespace quillark_cli
