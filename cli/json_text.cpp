@@ -57,12 +57,15 @@ void appendJsonString(std::string* out, std::string_view bytes, bool forHtml) {
       continue;
     }
     if (length > 1) {
-      // U+2028 and U+2029 end a line in older JavaScript.
-      const bool lineSeparator = forHtml && length == 3 && c == 0xE2 &&
-                                 static_cast<unsigned char>(bytes[i + 1]) == 0x80 &&
-                                 (static_cast<unsigned char>(bytes[i + 2]) & 0xFE) == 0xA8;
-      if (lineSeparator)
-        appendUnicodeEscape(out, 0x2000u + static_cast<unsigned char>(bytes[i + 2]) - 0x80);
+      const unsigned last = static_cast<unsigned char>(bytes[i + length - 1]);
+      // U+0085, U+2028 and U+2029 end a line for some readers of lines (and
+      // for older JavaScript), which would cut an object in two.
+      const bool lineEnd = (length == 2 && c == 0xC2 && last == 0x85) ||
+                           (length == 3 && c == 0xE2 &&
+                            static_cast<unsigned char>(bytes[i + 1]) == 0x80 &&
+                            (last == 0xA8 || last == 0xA9));
+      if (lineEnd)
+        appendUnicodeEscape(out, length == 2 ? 0x85u : 0x2000u + last - 0x80);
       else
         out->append(bytes.data() + i, length);
       i += length;

@@ -18,7 +18,9 @@ namespace quillark_cli {
 // U+10FFFF or a sequence cut short.
 size_t utf8SequenceLength(std::string_view bytes);
 
-// Appends `bytes` as a JSON string, quotes included.  With `forHtml` set the
+// Appends `bytes` as a JSON string, quotes included.  Control characters
+// and the line ends U+0085, U+2028 and U+2029 are escaped, so that an object
+// stays on its line for every reader of lines.  With `forHtml` set the
 // characters <, > and & are escaped too (\u003c ...), so that the JSON can
 // stand inside an HTML <script> element whatever the text holds.
 void appendJsonString(std::string* out, std::string_view bytes, bool forHtml = false);
