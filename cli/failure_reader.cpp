@@ -12,7 +12,7 @@ EditName splitDisplayName(const std::string& display) {
   out.name = display;
   // "NAME [TAG] [QUALIFIER]": the two bracketed parts are taken from the end,
   // so brackets inside the name do no harm.
-  if (display.size() < 7 || display.back() != ']') return out;
+  if (display.size() < 6 || display.back() != ']') return out;
   const size_t qualifierOpen = display.rfind(" [");
   if (qualifierOpen == std::string::npos || qualifierOpen < 2 ||
       display[qualifierOpen - 1] != ']')
