@@ -32,5 +32,13 @@ function(ql_copy_beside target producer dir)
     COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${producer}> ${dir}/
     VERBATIM)
   add_dependencies(${copy} ${producer})
+  # On Linux the libraries share one SQLite library, which stands beside them.
+  get_target_property(kind ${producer} TYPE)
+  if(NOT WIN32 AND kind STREQUAL "SHARED_LIBRARY")
+    add_custom_command(TARGET ${copy} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:ql_sqlite3> ${dir}/
+      VERBATIM)
+    add_dependencies(${copy} ql_sqlite3)
+  endif()
   add_dependencies(${target} ${copy})
 endfunction()

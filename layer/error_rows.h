@@ -8,15 +8,17 @@
 // store: texts as TEXT, numbers as integers, a null text as "(NULL)".
 //
 // A statement that could not be prepared, or a row that fails, loses that
-// row and nothing else; failedRows() counts them so that a test can tell.
-// The object neither owns nor closes the connection.
+// row: failedRows() counts them, and the first failure's reason is kept, so
+// that the run ends failed instead of claiming rows it does not have.  The
+// object neither owns nor closes the connection, and must go before it.
 #ifndef QUILLARK_LAYER_ERROR_ROWS_H_
 #define QUILLARK_LAYER_ERROR_ROWS_H_
 
 #include <cstring>
+#include <string>
 
-struct sqlite3;
-struct sqlite3_stmt;
+#include "database/error_schema.h"
+#include "database/sqlite_database.h"
 
 namespace quillark {
 
@@ -34,28 +36,13 @@ inline RowText rowText(const char* text) {
 }
 
 // Number of name/value pairs of an errorrecs row.
-constexpr int kIdentifierPairs = 40;
-
-// One prepared statement, finalized with the object.  Null when the
-// statement could not be prepared.
-class RowStatement {
- public:
-  RowStatement(sqlite3* db, const char* sql);
-  ~RowStatement();
-  RowStatement(const RowStatement&) = delete;
-  RowStatement& operator=(const RowStatement&) = delete;
-
-  sqlite3_stmt* get() const { return stmt_; }
-
- private:
-  sqlite3_stmt* stmt_ = nullptr;
-};
+constexpr int kIdentifierPairs = db::kIdentifierPairs;
 
 class ErrorRows {
  public:
-  // Prepares the six row statements on `db` (which may be null: every row
-  // is then lost).
-  explicit ErrorRows(sqlite3* db);
+  // Prepares the six row statements on `db` (which may be closed: every
+  // row is then lost).
+  explicit ErrorRows(db::Connection& db);
   ErrorRows(const ErrorRows&) = delete;
   ErrorRows& operator=(const ErrorRows&) = delete;
 
@@ -75,9 +62,14 @@ class ErrorRows {
   bool editSummary(RowText displayName, const int* counters);
   // editrun(key, value).
   bool runItem(RowText key, RowText value);
+  // A row whose whole statement is formed by its writer (the one
+  // sortedrecidentifiers row), counted like the others.
+  bool formedRow(const std::string& sql);
 
-  // Rows lost so far.
+  // Rows lost so far, and SQLite's reason for the first of them ("" while
+  // none was lost).
   int failedRows() const { return failedRows_; }
+  const std::string& firstFailure() const { return firstFailure_; }
 
   // The record on which the last failed edit was stored, -1 before the
   // first.  Lets the failure callback tell a new record from a repeat of
@@ -86,18 +78,22 @@ class ErrorRows {
 
  private:
   // Steps the bound statement once, resets it, counts a failure.
-  bool finish(sqlite3_stmt* stmt, bool bound);
+  bool finish(db::Statement& stmt, bool bound);
+  // Counts a lost row and keeps the first reason.
+  void lose();
 
-  RowStatement failure_;
-  RowStatement field_;
-  RowStatement error_;
-  RowStatement record_;
-  RowStatement summary_;
-  RowStatement runItem_;
+  db::Connection& db_;
+  db::Statement failure_;
+  db::Statement field_;
+  db::Statement error_;
+  db::Statement record_;
+  db::Statement summary_;
+  db::Statement runItem_;
   // The decimal texts of an editfields row, bound in place.
   char columnDigits_[16] = {0};
   char fieldDigits_[16] = {0};
   int failedRows_ = 0;
+  std::string firstFailure_;
 };
 
 }  // namespace quillark

@@ -1,7 +1,5 @@
 #include "layer/quillarklayer.h"
 
-#include <sqlite3.h>
-
 #include <exception>
 
 #include "layer/error_rows.h"

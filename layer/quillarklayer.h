@@ -18,11 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "database/sqlite_database.h"
 #include "engine/edit_engine.h"
 #include "layer/run_information.h"
 #include "layer/run_request.h"
-
-struct sqlite3;
 
 namespace quillark {
 
@@ -61,14 +60,17 @@ class EditsLayer {
   // message, no change of status, and the host process goes on.
 
   // Deletes the file at `path` and creates it afresh with the ten schema
-  // statements, on a connection of its own that it closes again.
-  static void createErrorDatabase(const std::string& path);
-  // Opens `errorDb` on `path` and prepares the run's row statements.
-  void openErrorDatabase(const std::string& path);
-  // "BEGIN TRANSACTION" / "END TRANSACTION" on errorDb; begin answers
-  // whether the transaction is open.
+  // statements, on a connection of its own that it closes again.  False
+  // when the file or any table cannot be made.
+  static bool createErrorDatabase(const std::string& path);
+  // Opens `errorDb` on the existing file at `path` and prepares the run's
+  // row statements; false when it cannot be opened (every row is then
+  // lost and counted).
+  bool openErrorDatabase(const std::string& path);
+  // "BEGIN TRANSACTION" / "END TRANSACTION" on errorDb; each answers
+  // whether it succeeded (the reason on errorDb).
   bool beginErrorTransaction();
-  void endErrorTransaction();
+  bool endErrorTransaction();
   // Releases the row statements and closes errorDb (null afterwards).
   void closeErrorDatabase();
 
@@ -140,7 +142,7 @@ class EditsLayer {
   int detailedErrorLimit = 0;
   bool detailedErrorsEnabled = true;
   std::vector<std::string> errorMessages;
-  sqlite3* errorDb = nullptr;
+  db::Connection errorDb;
   int totalErrorMessages = 0;
   int totalWarningMessages = 0;
 

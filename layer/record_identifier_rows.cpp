@@ -1,7 +1,5 @@
 // Record identifier rows: the errorrecs row of a failing record and the
 // sortedrecidentifiers row of the run.
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -100,10 +98,10 @@ std::string sortedIdentifiersStatement(const std::vector<int>& identifierTags,
 
 void EditsLayer::storeSortedIdentifiers(std::vector<int> identifierTags,
                                         std::vector<int> sortedIdentifierTags) {
-  if (errorDb == nullptr) return;
+  if (!errorRows) return;
   const std::string sql =
       sortedIdentifiersStatement(identifierTags, sortedIdentifierTags);
-  sqlite3_exec(errorDb, sql.c_str(), nullptr, nullptr, nullptr);
+  errorRows->formedRow(sql);
 }
 
 }  // namespace quillark

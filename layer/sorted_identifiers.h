@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "database/error_schema.h"
+
 namespace quillark {
 
 // Number of sort columns the sortedrecidentifiers row holds.
-constexpr int kSortColumns = 5;
+constexpr int kSortColumns = db::kSortColumns;
 
 // The insert of the one sortedrecidentifiers row: the counts of identifier
 // and sort field numbers as given, then one value for each of the first

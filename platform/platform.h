@@ -30,10 +30,22 @@ void freeModule(ModuleHandle module);
 // Does not load it and does not change its reference count.
 bool isModuleLoaded(const char* name);
 
-// Full path of the host process's executable, as the platform reports it
-// (at most 259 bytes, as a 260-byte Windows buffer would hold); empty when it
-// cannot be read.
+// Full path of the host process's executable, read whole however long it
+// is (in the ANSI code page on Windows); empty when it cannot be read or,
+// on Windows, cannot be spelt in the ANSI code page.  Callers must treat
+// the empty text as "no folder", never as the current folder.
 std::string executablePath();
+
+// Opens a file as std::fopen does (the path in the ANSI code page on
+// Windows).  Null when it cannot be opened, when it is a directory (which
+// no caller can read or write as a file), or when the fault seam makes this
+// open fail.
+std::FILE* openFile(const char* path, const char* mode);
+
+// The path as SQLite takes file names: UTF-8.  On Windows the host's text
+// is in the ANSI code page and is converted; elsewhere it is passed on as
+// it is.  False when it cannot be converted.
+bool sqliteFileName(const std::string& hostPath, std::string* utf8);
 
 // The path separator that this platform's file names use.
 char pathSeparator();

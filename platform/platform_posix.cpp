@@ -1,7 +1,10 @@
 // POSIX implementation of the operating-system layer.
 #include "platform/platform.h"
 
+#include "platform/fault_seam.h"
+
 #include <dlfcn.h>
+#include <errno.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -33,10 +36,41 @@ bool isModuleLoaded(const char* name) {
 }
 
 std::string executablePath() {
-  char buffer[260];
-  ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
-  if (n <= 0) return std::string();
-  return std::string(buffer, static_cast<size_t>(n));
+  // readlink does not say how long the link is, only that the buffer was
+  // filled: grow it until the text fits with room to spare.
+  for (size_t size = 256; size <= (1u << 20); size *= 2) {
+    std::string buffer(size, '\0');
+    ssize_t n = readlink("/proc/self/exe", &buffer[0], size);
+    if (n <= 0) return std::string();
+    if (static_cast<size_t>(n) < size) {
+      buffer.resize(static_cast<size_t>(n));
+      return buffer;
+    }
+  }
+  return std::string();
+}
+
+std::FILE* openFile(const char* path, const char* mode) {
+  if (fault::shouldFail(fault::Site::kFileOpen)) {
+    errno = EIO;
+    return nullptr;
+  }
+  std::FILE* file = std::fopen(path, mode);
+  if (file == nullptr) return nullptr;
+  // A directory opens for reading here (Windows refuses it); its reads
+  // would fail only later.
+  struct stat info;
+  if (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
+    std::fclose(file);
+    errno = EISDIR;
+    return nullptr;
+  }
+  return file;
+}
+
+bool sqliteFileName(const std::string& hostPath, std::string* utf8) {
+  *utf8 = hostPath;
+  return true;
 }
 
 char pathSeparator() { return '/'; }

@@ -3,7 +3,12 @@
 
 #include <windows.h>
 
+#include <errno.h>
 #include <io.h>
+
+#include <string>
+
+#include "platform/fault_seam.h"
 
 namespace quillark {
 namespace platform {
@@ -26,11 +31,76 @@ bool isModuleLoaded(const char* name) {
   return GetModuleHandleA(name) != nullptr;
 }
 
+namespace {
+
+// `wide` in the ANSI code page; false when a character has no spelling
+// there (a path that the A functions could not reach).
+bool toAnsi(const std::wstring& wide, std::string* ansi) {
+  ansi->clear();
+  if (wide.empty()) return true;
+  BOOL lossy = FALSE;
+  int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(),
+                              static_cast<int>(wide.size()), nullptr, 0,
+                              nullptr, &lossy);
+  if (n <= 0 || lossy) return false;
+  ansi->resize(static_cast<size_t>(n));
+  return WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(),
+                             static_cast<int>(wide.size()), &(*ansi)[0], n,
+                             nullptr, &lossy) == n &&
+         !lossy;
+}
+
+bool toWide(UINT codePage, const std::string& text, std::wstring* wide) {
+  wide->clear();
+  if (text.empty()) return true;
+  int n = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(),
+                              static_cast<int>(text.size()), nullptr, 0);
+  if (n <= 0) return false;
+  wide->resize(static_cast<size_t>(n));
+  return MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(),
+                             static_cast<int>(text.size()), &(*wide)[0],
+                             n) == n;
+}
+
+}  // namespace
+
 std::string executablePath() {
-  char buffer[260];
-  DWORD n = GetModuleFileNameA(nullptr, buffer, sizeof(buffer));
-  if (n == 0 || n >= sizeof(buffer)) return std::string();
-  return std::string(buffer, n);
+  // The wide call is not held to MAX_PATH; it only says that the buffer was
+  // too small by filling it, so the buffer grows until the path fits.
+  for (DWORD size = 260; size <= 32768 * 2; size *= 2) {
+    std::wstring buffer(size, L'\0');
+    DWORD n = GetModuleFileNameW(nullptr, &buffer[0], size);
+    if (n == 0) return std::string();
+    if (n < size) {
+      buffer.resize(n);
+      std::string ansi;
+      return toAnsi(buffer, &ansi) ? ansi : std::string();
+    }
+  }
+  return std::string();
+}
+
+std::FILE* openFile(const char* path, const char* mode) {
+  if (fault::shouldFail(fault::Site::kFileOpen)) {
+    errno = EIO;
+    return nullptr;
+  }
+  return std::fopen(path, mode);
+}
+
+bool sqliteFileName(const std::string& hostPath, std::string* utf8) {
+  utf8->clear();
+  std::wstring wide;
+  if (!toWide(CP_ACP, hostPath, &wide)) return false;
+  if (wide.empty()) return true;
+  int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(),
+                              static_cast<int>(wide.size()), nullptr, 0,
+                              nullptr, nullptr);
+  if (n <= 0) return false;
+  utf8->resize(static_cast<size_t>(n));
+  return WideCharToMultiByte(CP_UTF8, 0, wide.data(),
+                             static_cast<int>(wide.size()), &(*utf8)[0], n,
+                             nullptr, nullptr) == n;
 }
 
 char pathSeparator() { return '\\'; }

@@ -65,7 +65,7 @@ void EngineFixture::SetUp() {
   database = dir.file("errors.db");
   quillark::EditsLayer::createErrorDatabase(database);
   layer.openErrorDatabase(database);
-  ASSERT_NE(layer.errorDb, nullptr);
+  ASSERT_TRUE(layer.errorDb.isOpen());
 }
 
 void EngineFixture::TearDown() {

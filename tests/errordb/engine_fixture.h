@@ -36,7 +36,7 @@ class EngineFixture : public ::testing::Test {
   // Loads an edit set of the sample layout into the run's handle.
   void load(const char* editSet);
   const quillark::EngineFunctions& engine() { return layer.engine->functions; }
-  std::vector<Row> rows(const char* table) { return tableRows(layer.errorDb, table); }
+  std::vector<Row> rows(const char* table) { return tableRows(layer.errorDb.handle(), table); }
 
   testing_support::TempDir dir;
   quillark::EditsLayer layer;

@@ -27,13 +27,13 @@ class RecordIdentifierRows : public ::testing::Test {
     path = dir.file("errors.db");
     quillark::EditsLayer::createErrorDatabase(path);
     layer.openErrorDatabase(path);
-    ASSERT_NE(layer.errorDb, nullptr);
+    ASSERT_TRUE(layer.errorDb.isOpen());
   }
   void TearDown() override { layer.closeErrorDatabase(); }
 
   // The stored row as recnum, the 80 texts, errcount.
   Row onlyRecord() {
-    const Rows all = errordb_test::tableRows(layer.errorDb, "errorrecs");
+    const Rows all = errordb_test::tableRows(layer.errorDb.handle(), "errorrecs");
     EXPECT_EQ(all.size(), 1u);
     return all.empty() ? Row() : all[0];
   }
@@ -159,12 +159,12 @@ TEST_F(RecordIdentifierRows, EverySortDefinitionStoresItsRow) {
       {{0, -4}, {-4, 0}, {"id1val", "id0val", "", "", ""}},
   };
   for (const Case& c : cases) {
-    errordb_test::exec(layer.errorDb, "DELETE FROM sortedrecidentifiers;");
+    errordb_test::exec(layer.errorDb.handle(), "DELETE FROM sortedrecidentifiers;");
     layer.storeSortedIdentifiers(c.identifiers, c.sorted);
     Row expected{integer(static_cast<long long>(c.identifiers.size())),
                  integer(static_cast<long long>(c.sorted.size()))};
     for (const std::string& value : c.values) expected.push_back(text(value));
-    EXPECT_EQ(errordb_test::tableRows(layer.errorDb, "sortedrecidentifiers"), (Rows{expected}))
+    EXPECT_EQ(errordb_test::tableRows(layer.errorDb.handle(), "sortedrecidentifiers"), (Rows{expected}))
         << quillark::sortedIdentifiersStatement(c.identifiers, c.sorted);
   }
 }

@@ -91,7 +91,7 @@ TEST(ErrorDatabaseConnection, RowsOfTheTransactionReachTheFileAtItsEnd) {
   quillark::EditsLayer::createErrorDatabase(path);
   quillark::EditsLayer layer;
   layer.openErrorDatabase(path);
-  ASSERT_NE(layer.errorDb, nullptr);
+  ASSERT_TRUE(layer.errorDb.isOpen());
   ASSERT_NE(layer.errorRows, nullptr);
   ASSERT_TRUE(layer.beginErrorTransaction());
   layer.storeRunItem("Start of run", "x");
@@ -100,7 +100,7 @@ TEST(ErrorDatabaseConnection, RowsOfTheTransactionReachTheFileAtItsEnd) {
   layer.endErrorTransaction();
   EXPECT_EQ(errordb_test::tableRows(path, "editrun").size(), 1u);
   layer.closeErrorDatabase();
-  EXPECT_EQ(layer.errorDb, nullptr);
+  EXPECT_FALSE(layer.errorDb.isOpen());
   EXPECT_EQ(layer.errorRows, nullptr);
   // Closing twice, and writing without a connection, do no harm.
   layer.closeErrorDatabase();
@@ -113,7 +113,7 @@ TEST(ErrorDatabaseConnection, AFileThatCannotBeOpenedLosesEveryRowQuietly) {
   testing_support::TempDir dir;
   quillark::EditsLayer layer;
   layer.openErrorDatabase(dir.file("missing-folder") + "/errors.db");
-  EXPECT_EQ(layer.errorDb, nullptr);
+  EXPECT_FALSE(layer.errorDb.isOpen());
   EXPECT_FALSE(layer.beginErrorTransaction());
   layer.storeRunItem("Start of run", "x");
   layer.storeEditFailure(1, 0, "name", "tag", "qualifier");

@@ -50,7 +50,7 @@ class StorageEquivalence : public ::testing::Test {
   }
 
   void expectSameRows(const char* table, size_t expectedRows) {
-    const std::vector<Row> mine = errordb_test::tableRows(layer.errorDb, table);
+    const std::vector<Row> mine = errordb_test::tableRows(layer.errorDb.handle(), table);
     const std::vector<Row> theirs = errordb_test::tableRows(reference.get(), table);
     ASSERT_EQ(mine.size(), expectedRows) << table;
     ASSERT_EQ(theirs.size(), expectedRows) << table;
@@ -96,7 +96,7 @@ TEST_F(StorageEquivalence, EditFields) {
   }
   expectSameRows("editfields", kCases);
   // The column and field numbers are text of decimal digits.
-  EXPECT_EQ(errordb_test::query(layer.errorDb,
+  EXPECT_EQ(errordb_test::query(layer.errorDb.handle(),
                                 "SELECT DISTINCT typeof(field_column_num), typeof(field_Number) "
                                 "FROM editfields;"),
             (std::vector<Row>{Row{errordb_test::text("text"), errordb_test::text("text")}}));
@@ -126,7 +126,7 @@ TEST_F(StorageEquivalence, EditSummaries) {
   }
   expectSameRows("editsummaries", kCases);
   // The quoted counters are integers in the INT columns.
-  EXPECT_EQ(errordb_test::query(layer.errorDb,
+  EXPECT_EQ(errordb_test::query(layer.errorDb.handle(),
                                 "SELECT DISTINCT typeof(errors), typeof(syntax_error) FROM "
                                 "editsummaries;"),
             (std::vector<Row>{Row{errordb_test::text("integer"), errordb_test::text("integer")}}));

@@ -131,9 +131,9 @@ class RunInformationRows : public ::testing::Test {
   }
   void TearDown() override { layer.closeErrorDatabase(); }
   Rows store(const quillark::RunInformation& info) {
-    errordb_test::exec(layer.errorDb, "DELETE FROM editrun;");
+    errordb_test::exec(layer.errorDb.handle(), "DELETE FROM editrun;");
     layer.storeRunInformation(info);
-    return errordb_test::tableRows(layer.errorDb, "editrun");
+    return errordb_test::tableRows(layer.errorDb.handle(), "editrun");
   }
   std::string valueOf(const quillark::RunInformation& info, const std::string& key) {
     for (const Row& row : store(info))

@@ -40,7 +40,7 @@ TEST(EditsLayerTest, ConstructionIsAResetWithoutEngine) {
   EditsLayer layer;
   expectResetState(layer);
   EXPECT_EQ(layer.engine, nullptr);
-  EXPECT_EQ(layer.errorDb, nullptr);
+  EXPECT_FALSE(layer.errorDb.isOpen());
 }
 
 TEST(EditsLayerTest, ResetRestoresEveryRunFieldButKeepsTheEngine) {

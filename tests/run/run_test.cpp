@@ -210,7 +210,7 @@ TEST_F(RunTest, StopAfterACleanRecord) {
   EXPECT_EQ(layer.runStatus.load(), -2);
   EXPECT_TRUE(g_progress.empty());
   EXPECT_EQ(layer.engineHandle, -1);
-  EXPECT_EQ(layer.errorDb, nullptr);
+  EXPECT_FALSE(layer.errorDb.isOpen());
 }
 
 TEST_F(RunTest, SetUpProblemsLetTheRunGoOn) {
