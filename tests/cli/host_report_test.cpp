@@ -80,7 +80,7 @@ TEST(FailureReaderTest, DisplayTextSplitsAtItsLastTwoBracketedParts) {
 // failed edits, one of them without fields.
 std::string smallDatabase(const TempDir& dir) {
   const std::string path = dir.file("small.db");
-  quillark::EditsLayer::createErrorDatabase(path);
+  EXPECT_TRUE(quillark::EditsLayer::createErrorDatabase(path));
   sqlite3* db = nullptr;
   EXPECT_EQ(SQLITE_OK, sqlite3_open(path.c_str(), &db));
   std::string ids;

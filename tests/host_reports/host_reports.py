@@ -9,7 +9,6 @@ import sqlite3
 import subprocess
 import tempfile
 
-PROGRAM_FILES = ("quillark", "libquillark.so", "libORVEN50.so")
 
 SCHEMA = [
     "CREATE TABLE editrun( key TEXT, value TEXT );",
@@ -35,13 +34,14 @@ NON_UTF8_VALUE = b"M\xfcller \x80\xe2\x82"
 
 
 class Workspace:
-    """A temporary folder holding a copy of the command line and its two
-    libraries; removed by close()."""
+    """A temporary folder holding a copy of the command line and the shared
+    libraries beside it; removed by close()."""
 
     def __init__(self, bin_dir):
         self.path = tempfile.mkdtemp(prefix="quillark-reports-")
-        for name in PROGRAM_FILES:
-            shutil.copy2(os.path.join(bin_dir, name), self.path)
+        for name in os.listdir(bin_dir):
+            if name == "quillark" or (name.startswith("lib") and name.endswith(".so")):
+                shutil.copy2(os.path.join(bin_dir, name), self.path)
         self.program = os.path.join(self.path, "quillark")
 
     def run(self, *args, check=True):
