@@ -8,6 +8,7 @@ import shutil
 import sqlite3
 import subprocess
 import tempfile
+import unittest
 
 
 SCHEMA = [
@@ -31,6 +32,9 @@ SCHEMA = [
 HOSTILE_MESSAGE = "<script>window.qkPwned = 1</script><img src=x onerror=\"window.qkPwned = 2\">"
 # Latin-1 bytes, a lone continuation byte and a cut-off sequence.
 NON_UTF8_VALUE = b"M\xfcller \x80\xe2\x82"
+
+# The folder of the command line under test, set by the test program.
+BIN_DIR = None
 
 
 class Workspace:
@@ -104,3 +108,19 @@ def build_hostile_database(path):
         ("Edit Option", "1"), ("Edit Option", "2")])
     db.commit()
     db.close()
+
+
+class ReportTestCase(unittest.TestCase):
+    """Tests that share one workspace with the demo's error database (demo)
+    and the hostile one (hostile)."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.work = Workspace(BIN_DIR)
+        cls.demo = cls.work.demo_database()
+        cls.hostile = os.path.join(cls.work.path, "hostile.db")
+        build_hostile_database(cls.hostile)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.work.close()

@@ -21,7 +21,7 @@ import unittest
 
 import host_reports
 
-BIN_DIR = ARTIFACT_DIR = None
+ARTIFACT_DIR = None
 HOSTILE_TITLE = "Run <script>window.qkPwned = 3</script>"
 
 CATCHER = """<script>window.qkErrors = [];
@@ -86,13 +86,15 @@ PROBE = """<script>(function () {
 
 
 def chromium(*args):
-    command = ["chromium", "--headless", "--disable-gpu", "--no-first-run",
-               "--disable-background-networking", "--disable-component-update",
-               "--disable-sync", "--user-data-dir=" + tempfile.mkdtemp(prefix="qk-chromium-"),
-               "--enable-logging=stderr", "--v=0"]
-    if os.geteuid() == 0:
-        command.append("--no-sandbox")
-    result = subprocess.run(command + list(args), capture_output=True, timeout=300)
+    """Runs headless Chromium with a fresh profile; its output and log."""
+    with tempfile.TemporaryDirectory(prefix="qk-chromium-") as profile:
+        command = ["chromium", "--headless", "--disable-gpu", "--no-first-run",
+                   "--disable-background-networking", "--disable-component-update",
+                   "--disable-sync", "--user-data-dir=" + profile,
+                   "--enable-logging=stderr", "--v=0"]
+        if os.geteuid() == 0:
+            command.append("--no-sandbox")
+        result = subprocess.run(command + list(args), capture_output=True, timeout=300)
     return result.stdout.decode("utf-8", "replace"), result.stderr.decode("utf-8", "replace")
 
 
@@ -139,18 +141,7 @@ class Database:
         return len(found)
 
 
-class HtmlReportTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.work = host_reports.Workspace(BIN_DIR)
-        cls.demo = cls.work.demo_database()
-        cls.hostile = os.path.join(cls.work.path, "hostile.db")
-        host_reports.build_hostile_database(cls.hostile)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.work.close()
-
+class HtmlReportTest(host_reports.ReportTestCase):
     def report(self, database, name, *options):
         path = os.path.join(self.work.path, name)
         self.work.run("report", database, "--format", "html", "--report", path, *options)
@@ -235,5 +226,5 @@ class HtmlReportTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    BIN_DIR, ARTIFACT_DIR = sys.argv.pop(1), sys.argv.pop(1)
+    host_reports.BIN_DIR, ARTIFACT_DIR = sys.argv.pop(1), sys.argv.pop(1)
     unittest.main()

@@ -13,8 +13,6 @@ import unittest
 
 import host_reports
 
-BIN_DIR = None
-
 
 def decoded(value):
     """A database text as the export writes it: bytes that are not UTF-8 as
@@ -94,18 +92,7 @@ def expected_export(path):
     return objects + [summary]
 
 
-class JsonLinesTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.work = host_reports.Workspace(BIN_DIR)
-        cls.demo = cls.work.demo_database()
-        cls.hostile = os.path.join(cls.work.path, "hostile.db")
-        host_reports.build_hostile_database(cls.hostile)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.work.close()
-
+class JsonLinesTest(host_reports.ReportTestCase):
     def export(self, database, *options):
         out = os.path.join(self.work.path, "out.jsonl")
         self.work.run("report", database, "--format", "jsonl", "--report", out, *options)
@@ -157,5 +144,5 @@ class JsonLinesTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    BIN_DIR = sys.argv.pop(1)
+    host_reports.BIN_DIR = sys.argv.pop(1)
     unittest.main()
