@@ -70,6 +70,14 @@ void onInterrupt(void (*handler)());
 // so it does not wrap during a run.
 std::uint64_t tickMillis();
 
+// True when `a` and `b` both name one existing file, however the paths are
+// spelt (relative or absolute, "." parts, case where the file system ignores
+// it, a hard link or a symbolic link).  False when either cannot be looked
+// at, which includes a file that does not exist yet.  Opens nothing for
+// writing and shares every access, so a file another program holds open is
+// not disturbed.
+bool isSameFile(const char* a, const char* b);
+
 }  // namespace platform
 }  // namespace quillark
 

@@ -112,5 +112,12 @@ std::uint64_t tickMillis() {
          static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
 }
 
+bool isSameFile(const char* a, const char* b) {
+  struct stat first, second;
+  if (a == nullptr || b == nullptr) return false;
+  if (stat(a, &first) != 0 || stat(b, &second) != 0) return false;
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 }  // namespace platform
 }  // namespace quillark

@@ -138,5 +138,29 @@ void onInterrupt(void (*handler)()) {
 
 std::uint64_t tickMillis() { return GetTickCount64(); }
 
+namespace {
+// The volume and file index of `path`, read through a handle that asks for
+// no access at all, so no sharing mode of another program's open refuses it.
+bool fileIdentity(const char* path, BY_HANDLE_FILE_INFORMATION* info) {
+  HANDLE handle = CreateFileA(path, 0,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                              nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const bool known = GetFileInformationByHandle(handle, info) != 0;
+  CloseHandle(handle);
+  return known;
+}
+}  // namespace
+
+bool isSameFile(const char* a, const char* b) {
+  BY_HANDLE_FILE_INFORMATION first, second;
+  if (a == nullptr || b == nullptr) return false;
+  if (!fileIdentity(a, &first) || !fileIdentity(b, &second)) return false;
+  return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+         first.nFileIndexHigh == second.nFileIndexHigh &&
+         first.nFileIndexLow == second.nFileIndexLow;
+}
+
 }  // namespace platform
 }  // namespace quillark

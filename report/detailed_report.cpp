@@ -19,8 +19,8 @@ const char* messageTypeWord(const std::string& code) {
 
 // The failures of one record: each edit line, its messages, its fields and
 // a closing separator.  The statements are re-bound here and reset after.
-void writeFailures(PageWriter& pages, Statement& failures, Statement& messages,
-                   Statement& fields, int recnum) {
+void writeFailures(PageWriter& pages, Query& failures, Query& messages,
+                   Query& fields, int recnum) {
   failures.bind(recnum);
   while (failures.step()) {
     const int failedEditId = failures.integer(0);
@@ -46,14 +46,14 @@ void writeFailures(PageWriter& pages, Statement& failures, Statement& messages,
 
 }  // namespace
 
-void writeDetailedReport(TextFile& file, sqlite3* db, const ReportOptions& options,
+bool writeDetailedReport(TextFile& file, db::Connection& db, const ReportOptions& options,
                          const std::string& dateText) {
   ErrorRecordRange range(db, options);
 
   PageWriter pages(file, options, dateText);
   if (range.haveRecord()) pages.firstHeading();
   for (; range.current(); range.next()) {
-    const Statement& records = range.records;
+    const Query& records = range.records;
     const int recnum = records.integer(0);
     pages.line(kSeparator);
     // Counted in a wider type: the stored position may be the largest int.
@@ -66,7 +66,7 @@ void writeDetailedReport(TextFile& file, sqlite3* db, const ReportOptions& optio
     writeFailures(pages, range.failures, range.messages, range.fields, recnum);
     pages.line("");
   }
-  execute(db, "END TRANSACTION");
+  return range.finish();
 }
 
 }  // namespace quillark

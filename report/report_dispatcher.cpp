@@ -1,5 +1,6 @@
 #include "report/report_dispatcher.h"
 
+#include "platform/platform.h"
 #include "report/report_queries.h"
 #include "report/report_writers.h"
 
@@ -38,6 +39,29 @@ std::string summaryReportName(const char* name) {
   return name;
 }
 
+bool openReportFile(TextFile& file, const std::string& name,
+                    const char* errorDatabasePath) {
+  if (platform::isSameFile(name.c_str(), errorDatabasePath)) return false;
+  return file.open(name);
+}
+
+namespace {
+
+// One text report into `name`: the run information section under `label`,
+// then the body `writeBody` writes.  True when the file was created and
+// written whole and every query of both parts ran to its end.
+template <typename Body>
+bool writeTextReport(const std::string& name, const char* label,
+                     const char* errorDatabasePath, db::Connection& db, Body writeBody) {
+  TextFile file;
+  if (!openReportFile(file, name, errorDatabasePath)) return false;
+  const bool section = writeRunInformation(file, label, name, db);
+  const bool body = writeBody(file);
+  return file.close() && section && body;
+}
+
+}  // namespace
+
 int writeTextReports(const char* errorDatabasePath, const ReportOptions& options,
                      ReportClock clock) {
   const int selection = options.reportSelection;
@@ -48,29 +72,24 @@ int writeTextReports(const char* errorDatabasePath, const ReportOptions& options
 
   ReportDatabase db;
   if (!db.open(errorDatabasePath)) return 4;
+  db::Connection& connection = db.connection();
 
   int result = 0;
-  if (detailedWanted) {
-    const std::string name = detailedReportName(options.reportFileName);
-    TextFile file;
-    if (file.open(name)) {
-      writeRunInformation(file, "Report File", name, db.handle());
-      writeDetailedReport(file, db.handle(), options,
-                          clock != nullptr ? clock() : std::string());
-    } else {
-      result += 2;
-    }
-  }
-  if (summaryWanted) {
-    const std::string name = summaryReportName(options.summaryFileName);
-    TextFile file;
-    if (file.open(name)) {
-      writeRunInformation(file, "Summary File", name, db.handle());
-      writeSummaryReport(file, db.handle(), options.errorsOnlySummary != 0);
-    } else {
-      result += 1;
-    }
-  }
+  if (detailedWanted &&
+      !writeTextReport(detailedReportName(options.reportFileName), "Report File",
+                       errorDatabasePath, connection, [&](TextFile& file) {
+                         return writeDetailedReport(
+                             file, connection, options,
+                             clock != nullptr ? clock() : std::string());
+                       }))
+    result += 2;
+  if (summaryWanted &&
+      !writeTextReport(summaryReportName(options.summaryFileName), "Summary File",
+                       errorDatabasePath, connection, [&](TextFile& file) {
+                         return writeSummaryReport(file, connection,
+                                                   options.errorsOnlySummary != 0);
+                       }))
+    result += 1;
   return result;
 }
 

@@ -1,7 +1,5 @@
 #include "report/report_queries.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 
 namespace quillark {
@@ -10,75 +8,53 @@ const char* const kFailureQuery = "SELECT * FROM editfailures WHERE recnum == ?;
 const char* const kMessageQuery = "SELECT * FROM editerrors WHERE failededitid == ?;";
 const char* const kFieldQuery = "SELECT * FROM editfields WHERE failededitid == ?;";
 
-bool ReportDatabase::open(const char* path) {
-  close();
-  // A null path would reach SQLite as none at all, an empty one would open
-  // a private temporary database: neither names an error database.
-  if (path == nullptr || path[0] == '\0') return false;
-  sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path, &db, SQLITE_OPEN_READONLY, nullptr);
-  if (rc == SQLITE_OK) {
-    // The open itself reads nothing; the schema read finds a file that is no
-    // database at all.
-    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master;", nullptr,
-                      nullptr, nullptr);
-  }
-  if (rc != SQLITE_OK) {
-    sqlite3_close(db);
-    return false;
-  }
-  db_ = db;
+namespace {
+
+// True when every table the reports read is a stored table.  A view or a
+// virtual table has no pages of its own (rootpage 0); names compare without
+// case, as SQLite finds them.  The query is also the first read of the
+// file, which finds a file that is no database at all.
+bool hasErrorTables(db::Connection& db) {
+  Query tables(db,
+               "SELECT lower(name) FROM sqlite_master "
+               "WHERE type = 'table' AND rootpage > 0;");
+  std::vector<std::string> names;
+  while (tables.step()) names.push_back(tables.text(0));
+  if (tables.failed()) return false;
+  for (const char* table : db::kErrorTables)
+    if (std::find(names.begin(), names.end(), table) == names.end()) return false;
   return true;
 }
 
-void ReportDatabase::close() {
-  if (db_ != nullptr) {
-    sqlite3_close(db_);
-    db_ = nullptr;
+}  // namespace
+
+bool ReportDatabase::open(const char* path) {
+  // A null path would reach SQLite as none at all; the connection refuses
+  // an empty one, which SQLite would take as a private temporary database.
+  if (path == nullptr || !db_.open(path, db::OpenMode::kReadOnly)) return false;
+  if (!hasErrorTables(db_)) {
+    db_.close();
+    return false;
   }
+  return true;
 }
 
-Statement::Statement(sqlite3* db, const std::string& sql) {
-  if (db == nullptr ||
-      sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt_,
-                         nullptr) != SQLITE_OK) {
-    sqlite3_finalize(stmt_);
-    stmt_ = nullptr;
-  }
+Query::Query(db::Connection& db, const std::string& sql)
+    : stmt_(db, sql), failed_(!stmt_.ok()) {}
+
+bool Query::step() {
+  if (!stmt_.ok()) return false;
+  const db::Step result = stmt_.step();
+  if (result == db::Step::kError) failed_ = true;
+  return result == db::Step::kRow;
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
-
-bool Statement::step() {
-  return stmt_ != nullptr && sqlite3_step(stmt_) == SQLITE_ROW;
-}
-
-void Statement::reset() {
-  if (stmt_ != nullptr) sqlite3_reset(stmt_);
-}
-
-void Statement::bind(int value) {
-  if (stmt_ != nullptr) sqlite3_bind_int(stmt_, 1, value);
-}
-
-int Statement::integer(int column) const {
-  return stmt_ == nullptr ? 0 : sqlite3_column_int(stmt_, column);
-}
-
-std::string Statement::text(int column) const {
-  if (stmt_ == nullptr || column < 0 || column >= sqlite3_column_count(stmt_))
-    return std::string();
-  const unsigned char* value = sqlite3_column_text(stmt_, column);
-  return value == nullptr ? std::string()
-                          : std::string(reinterpret_cast<const char*>(value));
-}
-
-void execute(sqlite3* db, const char* sql) {
-  if (db != nullptr) sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+void Query::bind(int value) {
+  if (stmt_.ok() && !stmt_.bindInt(1, value)) failed_ = true;
 }
 
 bool isIdentifierValueColumn(const std::string& name) {
-  for (int n = 0; n < kMaxRecordIdentifiers; ++n)
+  for (int n = 0; n < db::kIdentifierPairs; ++n)
     if (name == "id" + std::to_string(n) + "val") return true;
   return false;
 }
@@ -93,24 +69,24 @@ std::string sortClause(const std::vector<std::string>& sortColumns) {
   return list.empty() ? std::string() : " ORDER BY " + list;
 }
 
-RecordOrder readRecordOrder(sqlite3* db) {
+RecordOrder readRecordOrder(db::Connection& db) {
   RecordOrder order;
   std::vector<std::string> sortColumns;
-  Statement sorted(db, "SELECT * from sortedrecidentifiers;");
+  Query sorted(db, "SELECT * from sortedrecidentifiers;");
   if (sorted.step()) {
-    order.identifierCount =
-        std::clamp(sorted.integer(0), 0, kMaxRecordIdentifiers);
-    int sortCount = std::min(sorted.integer(1), kMaxSortColumns);
+    order.identifierCount = std::clamp(sorted.integer(0), 0, db::kIdentifierPairs);
+    int sortCount = std::min(sorted.integer(1), db::kSortColumns);
     for (int k = 0; k < sortCount; ++k) sortColumns.push_back(sorted.text(2 + k));
   }
   order.recordQuery = "SELECT * FROM errorrecs" + sortClause(sortColumns) + ";";
+  order.read = !sorted.failed();
   return order;
 }
 
-ErrorRecordRange::ErrorRecordRange(sqlite3* db, const ReportOptions& options)
+ErrorRecordRange::ErrorRecordRange(db::Connection& db, const ReportOptions& options)
     : ErrorRecordRange(db, options, readRecordOrder(db)) {}
 
-ErrorRecordRange::ErrorRecordRange(sqlite3* db, const ReportOptions& options,
+ErrorRecordRange::ErrorRecordRange(db::Connection& db, const ReportOptions& options,
                                    const RecordOrder& order)
     : failures(db, kFailureQuery),
       messages(db, kMessageQuery),
@@ -118,9 +94,16 @@ ErrorRecordRange::ErrorRecordRange(sqlite3* db, const ReportOptions& options,
       records(db, order.recordQuery),
       identifierCount_(order.identifierCount),
       lastErrorRecord_(options.lastErrorRecord),
-      haveRecord_(records.step()) {
-  execute(db, "BEGIN TRANSACTION");
+      haveRecord_(records.step()),
+      orderRead_(order.read),
+      transaction_(db) {
   while (haveRecord_ && index_ < options.firstErrorRecord) next();
+}
+
+bool ErrorRecordRange::finish() {
+  const bool ended = transaction_.commit();
+  return ended && orderRead_ && !failures.failed() && !messages.failed() &&
+         !fields.failed() && !records.failed();
 }
 
 }  // namespace quillark

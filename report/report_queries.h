@@ -8,68 +8,58 @@
 #include <string>
 #include <vector>
 
+#include "database/error_schema.h"
+#include "database/sqlite_database.h"
 #include "quillark.h"
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace quillark {
-
-// The identifier pairs an errorrecs row holds, and the sort columns of the
-// sortedrecidentifiers row.
-constexpr int kMaxRecordIdentifiers = 40;
-constexpr int kMaxSortColumns = 5;
 
 // ReportDatabase: one read-only connection to an error database, closed
 // when the object goes.  open() never creates a file.
 class ReportDatabase {
  public:
-  ReportDatabase() = default;
-  ~ReportDatabase() { close(); }
-  ReportDatabase(const ReportDatabase&) = delete;
-  ReportDatabase& operator=(const ReportDatabase&) = delete;
-
   // Opens `path` read-only and reads its schema once.  False, with nothing
-  // left open, for a null or empty path, a file that cannot be opened, and a
-  // file whose schema cannot be read (not a database, locked): such a file
-  // yields no report, so the caller answers that opening failed instead of
-  // writing empty reports and answering success.
+  // left open, for a null or empty path, a file that cannot be opened, a
+  // file whose schema cannot be read (not a database, locked) and one that
+  // lacks any of the seven tables of an error database or has a view or a
+  // virtual table in the place of one: such a file yields no true report (a
+  // view can even yield rows without end), so the caller answers that
+  // opening failed instead of writing a report from it.
   bool open(const char* path);
-  void close();
-  sqlite3* handle() const { return db_; }
+  db::Connection& connection() { return db_; }
 
  private:
-  sqlite3* db_ = nullptr;
+  db::Connection db_;
 };
 
-// Statement: one prepared statement, finalized when the object goes.  A
-// text that cannot be prepared leaves it without a statement; it then
-// behaves as a query without rows (step() answers false at once).
-class Statement {
+// Query: one prepared read query of a report.  A text that cannot be
+// prepared leaves it without a statement; it then behaves as a query
+// without rows (step() answers false at once).
+//
+// failed() tells a query cut short from one that ran to its end: it turns
+// true, and stays true, when the text could not be prepared or a bind or a
+// step failed (an I/O error, a corrupt page, no memory).  A report whose
+// queries failed is not a whole report.
+class Query {
  public:
-  Statement(sqlite3* db, const std::string& sql);
-  ~Statement();
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
+  Query(db::Connection& db, const std::string& sql);
 
   // True when the step gave a row; any other outcome ends the rows.
   bool step();
-  void reset();
+  void reset() { stmt_.reset(); }
   // Binds `value` to parameter 1.
   void bind(int value);
   // Column values of the current row: an integer as SQLite converts it (0
   // for a text that is no number); a text with a null value (or a column
   // the row lacks) as the empty text, up to its first NUL byte.
-  int integer(int column) const;
-  std::string text(int column) const;
+  int integer(int column) const { return stmt_.columnInt(column); }
+  std::string text(int column) const { return stmt_.columnText(column); }
+  bool failed() const { return failed_; }
 
  private:
-  sqlite3_stmt* stmt_ = nullptr;
+  db::Statement stmt_;
+  bool failed_;
 };
-
-// Runs one statement without rows ("BEGIN TRANSACTION" and its end); the
-// outcome is not looked at, because a reader goes on with what it can read.
-void execute(sqlite3* db, const char* sql);
 
 // True for exactly the names "id0val" to "id39val", the identifier value
 // columns of errorrecs.
@@ -86,12 +76,13 @@ std::string sortClause(const std::vector<std::string>& sortColumns);
 struct RecordOrder {
   int identifierCount = 0;   // 0 to 40
   std::string recordQuery;   // "SELECT * FROM errorrecs" [sort clause] ";"
+  bool read = true;          // false when the query for it failed
 };
 
 // Reads the first sortedrecidentifiers row: its identifier count limited to
 // 0..40 and up to five sort columns.  No row gives no identifiers and the
 // stored order.
-RecordOrder readRecordOrder(sqlite3* db);
+RecordOrder readRecordOrder(db::Connection& db);
 
 // The three statements of the inner loops, shared by the detailed report
 // and the CSV export.
@@ -102,10 +93,10 @@ extern const char* const kFieldQuery;
 // ErrorRecordRange: the error records a report writes, in report order:
 // the record query and the three inner statements, prepared once; the read
 // transaction begun; the records before options.firstErrorRecord passed
-// over.  The caller ends the transaction when it is done.
+// over.  The caller ends the transaction with finish() when it is done.
 class ErrorRecordRange {
  public:
-  ErrorRecordRange(sqlite3* db, const ReportOptions& options);
+  ErrorRecordRange(db::Connection& db, const ReportOptions& options);
 
   // True while a record is current and within options.lastErrorRecord.
   bool current() const {
@@ -119,19 +110,25 @@ class ErrorRecordRange {
     ++index_;
   }
   int identifierCount() const { return identifierCount_; }
+  // Ends the read transaction.  True when it and every query of the range
+  // (the sort definition included) ran without failure.
+  bool finish();
 
-  Statement failures;
-  Statement messages;
-  Statement fields;
-  Statement records;
+  Query failures;
+  Query messages;
+  Query fields;
+  Query records;
 
  private:
-  ErrorRecordRange(sqlite3* db, const ReportOptions& options,
+  ErrorRecordRange(db::Connection& db, const ReportOptions& options,
                    const RecordOrder& order);
 
   int identifierCount_;
   int lastErrorRecord_;
   bool haveRecord_;
+  bool orderRead_;
+  // Begun after the first record step, as the readers always have.
+  db::Transaction transaction_;
   long long index_ = 0;
 };
 

@@ -7,10 +7,10 @@
 
 #include <string>
 
+#include "database/sqlite_database.h"
 #include "platform/text_file.h"
 #include "quillark.h"
 
-struct sqlite3;
 
 namespace quillark {
 
@@ -24,7 +24,10 @@ using ReportClock = std::string (*)();
 std::string currentReportDate();
 
 // writeReports with the date source given: the result codes 0, 1, 2, 3, 4
-// or 8.
+// or 8.  A report counts as not written (2 for the detailed report or the
+// CSV file, 1 for the summary report) when its file cannot be created, names
+// the error database itself (the database is then left untouched), could not
+// be written whole (a full disk), or when a query for it failed.
 int writeReportsWith(const char* errorDatabasePath, const ReportOptions& options,
                      ReportClock clock);
 
@@ -33,10 +36,18 @@ int writeReportsWith(const char* errorDatabasePath, const ReportOptions& options
 int writeTextReports(const char* errorDatabasePath, const ReportOptions& options,
                      ReportClock clock);
 
-// The CSV export into reportFileName (default "default_report.csv"): 0, 2
-// when the file cannot be created, 4 when the database cannot be opened (the
-// file is then left empty).
+// The CSV export into reportFileName (default "default_report.csv"): 0; 4
+// when the database cannot be opened or read, and then no file is created or
+// truncated; 2 when the file cannot be created, is the error database
+// itself, or could not be written whole.
 int writeCsvReport(const char* errorDatabasePath, const ReportOptions& options);
+
+// Creates `name` for a report unless it is the file at `errorDatabasePath`
+// (however either path is spelt), which a report must never overwrite.
+// False, with nothing created or truncated, when it is that file or cannot
+// be created.
+bool openReportFile(TextFile& file, const std::string& name,
+                    const char* errorDatabasePath);
 
 // The file names the text reports use: the default when `name` is null;
 // the detailed report's also when `name` is empty or all spaces, the
@@ -44,20 +55,24 @@ int writeCsvReport(const char* errorDatabasePath, const ReportOptions& options);
 std::string detailedReportName(const char* name);
 std::string summaryReportName(const char* name);
 
+// Each writer below answers true when every query it ran went to its end,
+// false when one was cut short (the part written is then incomplete).
+// Failures to write the file are kept by the file itself (TextFile::close).
+
 // The section that opens both text reports: "<label> - <fileName>", one
 // "<key> - <value>" line per editrun row in stored order (keys right-aligned
 // in 25 columns, never cut), then form feed and line end.
-void writeRunInformation(TextFile& file, const std::string& label,
-                         const std::string& fileName, sqlite3* db);
+bool writeRunInformation(TextFile& file, const std::string& label,
+                         const std::string& fileName, db::Connection& db);
 
 // The paged per-record listing, every page heading carrying `dateText`.
-void writeDetailedReport(TextFile& file, sqlite3* db, const ReportOptions& options,
+bool writeDetailedReport(TextFile& file, db::Connection& db, const ReportOptions& options,
                          const std::string& dateText);
 
 // The per-edit table with its totals line, preceded by the lists of edits
 // that did not run normally.  `errorsOnly` leaves out edits without error
 // records, warning records and skips.
-void writeSummaryReport(TextFile& file, sqlite3* db, bool errorsOnly);
+bool writeSummaryReport(TextFile& file, db::Connection& db, bool errorsOnly);
 
 // The value a "D1" field shows in the detailed report: the first eight
 // characters of `value` placed into "Y:     M:   D:  " (year, month, day),

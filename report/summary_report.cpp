@@ -60,15 +60,16 @@ std::string tableLine(const std::string& name, const EditSummary& s) {
 
 }  // namespace
 
-void writeSummaryReport(TextFile& file, sqlite3* db, bool errorsOnly) {
+bool writeSummaryReport(TextFile& file, db::Connection& db, bool errorsOnly) {
   // Plain byte-wise order: std::string compares its characters as unsigned.
   std::map<std::string, EditSummary> summaryList;
   std::vector<std::string> skippedSilently, suppressed, syntaxErrors;
   EditSummary totals;
 
-  execute(db, "BEGIN TRANSACTION");
+  bool complete = false;
   {
-    Statement rows(
+    db::Transaction read(db);
+    Query rows(
         db, "SELECT * FROM editsummaries ORDER BY editname COLLATE NOCASE ASC;");
     while (rows.step()) {
       const std::string name = rows.text(0);
@@ -92,7 +93,8 @@ void writeSummaryReport(TextFile& file, sqlite3* db, bool errorsOnly) {
         if (syntaxError != 0) appendOnce(syntaxErrors, name);
       }
     }
-    execute(db, "END TRANSACTION");
+    complete = read.ok() && !rows.failed();
+    complete = read.commit() && complete;
   }
 
   writeList(file,
@@ -110,6 +112,7 @@ void writeSummaryReport(TextFile& file, sqlite3* db, bool errorsOnly) {
     file.write(tableLine(entry.first, entry.second));
   file.write(tableLine("Totals -", totals));
   file.write("\n\n");
+  return complete;
 }
 
 }  // namespace quillark

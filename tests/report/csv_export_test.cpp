@@ -66,13 +66,15 @@ TEST(CsvExportTest, LinesPerMessageAndFieldMessageMajor) {
     db.field(own, "G", "g", "21");
     db.record(7, {{"A", "a2"}, {"B", "b2"}});
   }
+  // The quote inside the message is doubled and the value holding a comma
+  // is quoted; every other field keeps its bytes.
   EXPECT_EQ(csv(dir.file("e.db")),
             "Record Number,A,B," + kColumns + "\r\n" +
-                "7,a1,O'NEIL,\"Two by three [T1] [Q]\",E,\"First, \"quoted\"\",\"F1(11)\",v1\r\n"
-                "7,a1,O'NEIL,\"Two by three [T1] [Q]\",E,\"First, \"quoted\"\",\"F2(12)\",v,2\r\n"
-                "7,a1,O'NEIL,\"Two by three [T1] [Q]\",E,\"First, \"quoted\"\",\"F3(13)\",\r\n"
+                "7,a1,O'NEIL,\"Two by three [T1] [Q]\",E,\"First, \"\"quoted\"\"\",\"F1(11)\",v1\r\n"
+                "7,a1,O'NEIL,\"Two by three [T1] [Q]\",E,\"First, \"\"quoted\"\"\",\"F2(12)\",\"v,2\"\r\n"
+                "7,a1,O'NEIL,\"Two by three [T1] [Q]\",E,\"First, \"\"quoted\"\"\",\"F3(13)\",\r\n"
                 "7,a1,O'NEIL,\"Two by three [T1] [Q]\",,\"Second\",\"F1(11)\",v1\r\n"
-                "7,a1,O'NEIL,\"Two by three [T1] [Q]\",,\"Second\",\"F2(12)\",v,2\r\n"
+                "7,a1,O'NEIL,\"Two by three [T1] [Q]\",,\"Second\",\"F2(12)\",\"v,2\"\r\n"
                 "7,a1,O'NEIL,\"Two by three [T1] [Q]\",,\"Second\",\"F3(13)\",\r\n"
                 "7,a1,O'NEIL,\"Own field [T4] [Q]\",W,\"Warned\",\"G(21)\",g\r\n");
 }
@@ -156,17 +158,93 @@ TEST(CsvExportTest, FileAndDatabaseFailures) {
   EXPECT_EQ(quillark::writeReports(db.c_str(), csvOptions("")), 2);
   const std::string inMissingFolder = dir.file("none") + "/x.csv";
   EXPECT_EQ(quillark::writeReports(db.c_str(), csvOptions(inMissingFolder.c_str())), 2);
-  // The file comes first: with a database that cannot be opened it is left
-  // empty.
+  // The database comes first: for one that cannot be read no file is
+  // created, and an earlier file of the same name keeps its bytes.
   const std::string out = dir.file("out.csv");
   EXPECT_EQ(quillark::writeReports(dir.file("missing.db").c_str(),
                                    csvOptions(out.c_str())),
             4);
-  EXPECT_TRUE(std::filesystem::exists(out));
-  EXPECT_EQ(readFile(out), "");
+  EXPECT_FALSE(std::filesystem::exists(out));
+  ASSERT_TRUE(testing_support::writeFile(out, "earlier export\r\n"));
+  EXPECT_EQ(quillark::writeReports(dir.file("missing.db").c_str(),
+                                   csvOptions(out.c_str())),
+            4);
+  EXPECT_EQ(readFile(out), "earlier export\r\n");
   EXPECT_FALSE(std::filesystem::exists(dir.file("missing.db")));
-  // Both failing: the file is the first failure.
-  EXPECT_EQ(quillark::writeReports(dir.file("missing.db").c_str(), csvOptions("")), 2);
+  // Both failing: the database is the first failure.
+  EXPECT_EQ(quillark::writeReports(dir.file("missing.db").c_str(), csvOptions("")), 4);
+}
+
+// Splits CSV text by the quoting rules any reader applies: a quoted field
+// runs to the quote that is not doubled and may hold commas, quotes and line
+// breaks; a CR LF outside quotes ends the row.
+std::vector<std::vector<std::string>> parseCsv(const std::string& text) {
+  std::vector<std::vector<std::string>> rows(1);
+  std::string field;
+  bool inQuotes = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inQuotes) {
+      if (c != '"') field += c;
+      else if (i + 1 < text.size() && text[i + 1] == '"') field += text[++i];
+      else inQuotes = false;
+    } else if (c == '"') {
+      inQuotes = true;
+    } else if (c == ',') {
+      rows.back().push_back(field);
+      field.clear();
+    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      rows.back().push_back(field);
+      field.clear();
+      rows.emplace_back();
+      ++i;
+    } else {
+      field += c;
+    }
+  }
+  if (rows.back().empty()) rows.pop_back();
+  return rows;
+}
+
+TEST(CsvExportTest, EveryFieldComesBackWholeToACsvReader) {
+  // Each text goes into every column that can hold it; a line feed reaches
+  // the file, and so the reader, as CR LF like every line end.
+  const std::vector<std::string> texts = {
+      "plain", "a,b", "say \"hi\"", "\"", "\"\"", "cr\rhere",
+      "lf\nhere", "end,", ",", "", "'single'", "x\r\n,\"y\""};
+  for (const std::string& t : texts) {
+    TempDir dir;
+    {
+      ErrorDatabaseBuilder db(dir.file("e.db"));
+      db.sortDefinition(2, 0, {});
+      db.record(4, {{t, t}, {"B", "b"}});
+      const int id = db.failure(4, t);
+      db.message(id, "E", t);
+      db.field(id, t, t, "3");
+    }
+    const std::string read = report_testing::crlf(t);
+    const std::vector<std::vector<std::string>> expected = {
+        {"Record Number", read, "B", "Edit Name", "Message Type",
+         "Reason for Failure", "Field Name", "Field Value"},
+        {"5", read, "b", read, "E", read, read + "(3)", read}};
+    EXPECT_EQ(parseCsv(csv(dir.file("e.db"))), expected) << t;
+  }
+}
+
+TEST(CsvExportTest, QuotingBytes) {
+  TempDir dir;
+  {
+    ErrorDatabaseBuilder db(dir.file("e.db"));
+    db.sortDefinition(1, 0, {});
+    db.record(0, {{"Na,me", "O\"Brien"}});
+    const int id = db.failure(0, "Say \"no\" [E] [Q]");
+    db.message(id, "W", "two\nlines");
+    db.field(id, "Ti\"tle", "a\rb", "7");
+  }
+  EXPECT_EQ(csv(dir.file("e.db")),
+            "Record Number,\"Na,me\"," + kColumns + "\r\n" +
+                "1,\"O\"\"Brien\",\"Say \"\"no\"\" [E] [Q]\",W,\"two\r\nlines\","
+                "\"Ti\"\"tle(7)\",\"a\rb\"\r\n");
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST(ReportQueriesTest, RecordOrderFromTheStoredDefinition) {
     }
     quillark::ReportDatabase db;
     ASSERT_TRUE(db.open(path.c_str()));
-    const quillark::RecordOrder order = quillark::readRecordOrder(db.handle());
+    const quillark::RecordOrder order = quillark::readRecordOrder(db.connection());
     EXPECT_EQ(order.identifierCount, c.expectedIdentifiers) << n;
     EXPECT_EQ(order.recordQuery, c.query) << n;
   }
@@ -70,14 +70,21 @@ TEST(ReportQueriesTest, StatementThatCannotBePreparedHasNoRows) {
   { ErrorDatabaseBuilder db(dir.file("e.db")); }
   quillark::ReportDatabase db;
   ASSERT_TRUE(db.open(dir.file("e.db").c_str()));
-  quillark::Statement missing(db.handle(), "SELECT * FROM no_such_table;");
+  quillark::Query missing(db.connection(), "SELECT * FROM no_such_table;");
   EXPECT_FALSE(missing.step());
+  EXPECT_TRUE(missing.failed());
   missing.bind(1);
   missing.reset();
   EXPECT_EQ(missing.text(0), "");
   EXPECT_EQ(missing.integer(0), 0);
-  quillark::Statement noConnection(nullptr, "SELECT 1;");
+  quillark::db::Connection closed;
+  quillark::Query noConnection(closed, "SELECT 1;");
   EXPECT_FALSE(noConnection.step());
+  EXPECT_TRUE(noConnection.failed());
+  // A query that runs to its end has not failed, rows or none.
+  quillark::Query empty(db.connection(), "SELECT * FROM editrun;");
+  EXPECT_FALSE(empty.step());
+  EXPECT_FALSE(empty.failed());
 }
 
 TEST(ReportQueriesTest, FormatTextHasNoLengthLimit) {

@@ -1,6 +1,5 @@
 // The run information section that opens both text reports.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <string>
 
@@ -24,7 +23,7 @@ std::string section(const std::string& db, const std::string& label) {
     EXPECT_TRUE(connection.open(db.c_str()));
     quillark::TextFile file;
     EXPECT_TRUE(file.open(path));
-    quillark::writeRunInformation(file, label, "out.txt", connection.handle());
+    quillark::writeRunInformation(file, label, "out.txt", connection.connection());
   }
   return readFile(path);
 }
@@ -60,31 +59,17 @@ TEST(RunInformationTest, RowsInStoredOrderRightAlignedNeverCut) {
             "\f\r\r\n");
 }
 
-TEST(RunInformationTest, MissingTableOrColumnsReadAsNothing) {
+TEST(RunInformationTest, MissingColumnsReadAsNothing) {
   TempDir dir;
-  const std::string empty = dir.file("empty.db");
-  {
-    // A database of another shape: no editrun table at all.
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(empty.c_str(), &db), SQLITE_OK);
-    sqlite3_exec(db, "CREATE TABLE other(x);", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-  }
-  EXPECT_EQ(section(empty, "Report File"),
-            "              Report File - out.txt\r\n\f\r\r\n");
-
   const std::string narrow = dir.file("narrow.db");
   {
     // An editrun of one column: each row shows its key and an empty value.
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(narrow.c_str(), &db), SQLITE_OK);
-    sqlite3_exec(db,
-                 "CREATE TABLE editrun(key TEXT);"
-                 "INSERT INTO editrun VALUES('one');"
-                 "INSERT INTO editrun VALUES(NULL);"
-                 "INSERT INTO editrun VALUES('two');",
-                 nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    ErrorDatabaseBuilder db(narrow);
+    db.exec("DROP TABLE editrun;");
+    db.exec("CREATE TABLE editrun(key TEXT);"
+            "INSERT INTO editrun VALUES('one');"
+            "INSERT INTO editrun VALUES(NULL);"
+            "INSERT INTO editrun VALUES('two');");
   }
   // A null key fails the query's comparison and is not shown.
   EXPECT_EQ(section(narrow, "Report File"),
