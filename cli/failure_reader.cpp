@@ -2,9 +2,11 @@
 
 #include <map>
 
+#include "platform/platform.h"
+
 namespace quillark_cli {
 
-using quillark::Statement;
+using quillark::Query;
 
 EditName splitDisplayName(const std::string& display) {
   EditName out;
@@ -25,14 +27,12 @@ EditName splitDisplayName(const std::string& display) {
   return out;
 }
 
-FailureReader::FailureReader(sqlite3* db, const ReportOptions& options)
-    : db_(db), range_(db, options) {}
-
-FailureReader::~FailureReader() { quillark::execute(db_, "END TRANSACTION"); }
+FailureReader::FailureReader(quillark::db::Connection& db, const ReportOptions& options)
+    : range_(db, options) {}
 
 bool FailureReader::next(ErrorRecord* record) {
   if (!range_.current()) return false;
-  Statement& records = range_.records;
+  Query& records = range_.records;
   record->number = static_cast<long long>(records.integer(0)) + 1;
   record->identifiers.clear();
   for (int i = 0; i < range_.identifierCount(); ++i)
@@ -49,7 +49,7 @@ bool FailureReader::next(ErrorRecord* record) {
     range_.messages.reset();
     range_.fields.bind(id);
     while (range_.fields.step()) {
-      const Statement& f = range_.fields;
+      const Query& f = range_.fields;
       failure.fields.push_back({f.text(1), f.text(2), f.text(3), f.text(4), f.text(5)});
     }
     range_.fields.reset();
@@ -60,9 +60,9 @@ bool FailureReader::next(ErrorRecord* record) {
   return true;
 }
 
-std::vector<EditTotals> readEditTotals(sqlite3* db) {
+bool readEditTotals(quillark::db::Connection& db, std::vector<EditTotals>* totals) {
   std::map<std::string, EditTotals> byName;
-  Statement rows(db, "SELECT * FROM editsummaries;");
+  Query rows(db, "SELECT * FROM editsummaries;");
   while (rows.step()) {
     EditTotals& t = byName[rows.text(0)];
     t.edit = splitDisplayName(rows.text(0));
@@ -75,22 +75,36 @@ std::vector<EditTotals> readEditTotals(sqlite3* db) {
     t.suppressed = t.suppressed || rows.integer(7) != 0;
     t.syntaxError = t.syntaxError || rows.integer(8) != 0;
   }
-  std::vector<EditTotals> out;
-  for (auto& entry : byName) out.push_back(std::move(entry.second));
-  return out;
+  totals->clear();
+  for (auto& entry : byName) totals->push_back(std::move(entry.second));
+  return !rows.failed();
 }
 
-std::vector<std::pair<std::string, std::string>> readRunInformation(sqlite3* db) {
-  std::vector<std::pair<std::string, std::string>> rows;
-  Statement q(db, "SELECT * FROM editrun;");
-  while (q.step()) rows.emplace_back(q.text(0), q.text(1));
-  return rows;
+bool readRunInformation(quillark::db::Connection& db,
+                        std::vector<std::pair<std::string, std::string>>* rows) {
+  rows->clear();
+  Query q(db, "SELECT * FROM editrun;");
+  while (q.step()) rows->emplace_back(q.text(0), q.text(1));
+  return !q.failed();
 }
 
 bool openErrorDatabase(const std::string& path, quillark::ReportDatabase* db,
                        std::string* error) {
   if (db->open(path.c_str())) return true;
-  *error = "cannot open the error database " + path + " (missing, or not an SQLite database)";
+  *error = "cannot open the error database " + path + " (missing, or not an error database)";
+  return false;
+}
+
+std::string readFailure(const std::string& path, quillark::db::Connection& db) {
+  return "reading the error database " + path + " failed: " +
+         (db.error().empty() ? std::string("a query stopped short") : db.error());
+}
+
+bool notOverDatabase(const std::string& out, const std::string& databasePath,
+                     std::string* error) {
+  if (out == "-" || !quillark::platform::isSameFile(out.c_str(), databasePath.c_str()))
+    return true;
+  *error = "the report " + out + " would be written over the error database";
   return false;
 }
 

@@ -56,32 +56,45 @@ struct EditTotals {
 
 // FailureReader: the error records of an open database within the range of
 // `options` (firstErrorRecord, lastErrorRecord), read inside one read
-// transaction that ends with the object.
+// transaction that finish() ends.
 class FailureReader {
  public:
-  FailureReader(sqlite3* db, const ReportOptions& options);
-  ~FailureReader();
+  FailureReader(quillark::db::Connection& db, const ReportOptions& options);
   FailureReader(const FailureReader&) = delete;
   FailureReader& operator=(const FailureReader&) = delete;
 
-  // Fills *record with the next record; false after the last.
+  // Fills *record with the next record; false after the last (or when a
+  // query failed: finish() tells).
   bool next(ErrorRecord* record);
+  // Ends the read transaction; false when it or any query failed, so that
+  // what was read is not the whole of the database.
+  bool finish() { return range_.finish(); }
 
  private:
-  sqlite3* db_;
   quillark::ErrorRecordRange range_;
 };
 
-// The edit summaries, one entry per display text in byte order.
-std::vector<EditTotals> readEditTotals(sqlite3* db);
+// The edit summaries, one entry per display text in byte order; false when
+// the query failed.
+bool readEditTotals(quillark::db::Connection& db, std::vector<EditTotals>* totals);
 
-// The run information rows (key, value) in the order the run wrote them.
-std::vector<std::pair<std::string, std::string>> readRunInformation(sqlite3* db);
+// The run information rows (key, value) in the order the run wrote them;
+// false when the query failed.
+bool readRunInformation(quillark::db::Connection& db,
+                        std::vector<std::pair<std::string, std::string>>* rows);
 
 // Opens `path` read-only as the library's report writers do; false with
 // *error naming the file when it is no error database.
 bool openErrorDatabase(const std::string& path, quillark::ReportDatabase* db,
                        std::string* error);
+
+// The reason why reading `path` stopped short, for *error.
+std::string readFailure(const std::string& path, quillark::db::Connection& db);
+
+// False with *error set when the report `out` would be written over the
+// error database `databasePath` itself.
+bool notOverDatabase(const std::string& out, const std::string& databasePath,
+                     std::string* error);
 
 }  // namespace quillark_cli
 

@@ -38,6 +38,8 @@ struct PageData {
   long long records = 0, failures = 0;
   std::vector<long long> editRecords;    // by edit: records it failed on
   std::vector<long long> fieldFailures;  // by field: failures naming it
+  std::vector<std::pair<std::string, std::string>> runInformation;
+  std::vector<EditTotals> editTotals;
 };
 
 void count(std::vector<long long>* counts, int index) {
@@ -89,7 +91,9 @@ void appendRecordJson(PageData* data, const ErrorRecord& record, std::string* ou
   data->failures += static_cast<long long>(record.failures.size());
 }
 
-void readPageData(sqlite3* db, const ReportOptions& options, PageData* data) {
+// Everything the page shows, read in one pass; false when a query failed.
+bool readPageData(quillark::db::Connection& db, const ReportOptions& options,
+                  PageData* data) {
   FailureReader reader(db, options);
   ErrorRecord record;
   std::string chunk = "[";
@@ -103,6 +107,8 @@ void readPageData(sqlite3* db, const ReportOptions& options, PageData* data) {
     }
   }
   if (chunk.size() > 1) data->chunks.push_back(chunk + "]");
+  return reader.finish() && readRunInformation(db, &data->runInformation) &&
+         readEditTotals(db, &data->editTotals);
 }
 
 std::string html(const std::string& text) {
@@ -120,9 +126,9 @@ std::string shortened(const std::string& text, size_t limit) {
   return at >= text.size() ? text : text.substr(0, at) + "\xE2\x80\xA6";
 }
 
-std::string runSection(sqlite3* db, const ReportOptions& options) {
+std::string runSection(const PageData& data, const ReportOptions& options) {
   std::string out = "<section id=\"run\"><h2>Run information</h2><table class=\"kv\">";
-  for (const auto& row : readRunInformation(db))
+  for (const auto& row : data.runInformation)
     out += "<tr><th>" + html(row.first) + "</th><td>" + html(row.second) + "</td></tr>";
   if (options.firstErrorRecord > 0 || options.lastErrorRecord >= 0)
     out += "<tr><th>Error records shown</th><td>" +
@@ -204,13 +210,13 @@ std::string countCells(const EditTotals& t) {
   return out;
 }
 
-std::string summarySection(sqlite3* db, PageData* data) {
+std::string summarySection(PageData* data) {
   std::string out =
       "<section id=\"summary\"><h2>Edit summary</h2><table class=\"summary\"><thead><tr>"
       "<th>Edit</th><th>Error records</th><th>Error messages</th><th>Warning records</th>"
       "<th>Warning messages</th><th>Skips</th><th>Note</th></tr></thead><tbody>";
   EditTotals totals;
-  for (const EditTotals& t : readEditTotals(db)) {
+  for (const EditTotals& t : data->editTotals) {
     std::string note;
     if (t.skipped) note += "names a field the layout lacks; ";
     if (t.suppressed) note += "suppressed; ";
@@ -290,7 +296,7 @@ std::string metaJson(const PageData& data) {
   return out + "}";
 }
 
-void writePage(OutputFile* file, sqlite3* db, const ReportOptions& options, PageData* data) {
+void writePage(OutputFile* file, const ReportOptions& options, PageData* data) {
   const std::string title = options.title != nullptr && options.title[0] != '\0'
                                 ? options.title
                                 : "Edit report";
@@ -303,9 +309,9 @@ void writePage(OutputFile* file, sqlite3* db, const ReportOptions& options, Page
     file->write("<p class=\"subtitle\">" + html(options.subtitle) + "</p>");
   file->write("<p class=\"counts\">" + std::to_string(data->records) + " error records, " +
               std::to_string(data->failures) + " failed edits</p></header>\n");
-  file->write(runSection(db, options));
+  file->write(runSection(*data, options));
   file->write(chartsSection(*data));
-  file->write(summarySection(db, data));
+  file->write(summarySection(data));
   file->write(kFailureSection);
   file->write("<script type=\"application/json\" id=\"qk-meta\">" + metaJson(*data) +
               "</script>\n");
@@ -325,15 +331,20 @@ void writePage(OutputFile* file, sqlite3* db, const ReportOptions& options, Page
 bool writeHtmlReport(const std::string& databasePath, const ReportOptions& options,
                      const std::string& out, std::string* error) {
   quillark::ReportDatabase db;
-  if (!openErrorDatabase(databasePath, &db, error)) return false;
+  if (!notOverDatabase(out, databasePath, error) ||
+      !openErrorDatabase(databasePath, &db, error))
+    return false;
   PageData data;
-  readPageData(db.handle(), options, &data);
+  if (!readPageData(db.connection(), options, &data)) {
+    *error = readFailure(databasePath, db.connection());
+    return false;
+  }
   OutputFile file;
   if (!file.open(out)) {
     *error = file.error();
     return false;
   }
-  writePage(&file, db.handle(), options, &data);
+  writePage(&file, options, &data);
   if (!file.close()) {
     *error = file.error();
     return false;

@@ -1,6 +1,8 @@
 #include "cli/jsonl_report.h"
 
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "cli/json_text.h"
 
@@ -44,10 +46,11 @@ struct Totals {
   std::map<std::string, long long> messagesByType;
 };
 
-std::string closingJson(sqlite3* db, const Totals& totals) {
+std::string closingJson(const std::vector<std::pair<std::string, std::string>>& run,
+                        const std::vector<EditTotals>& edits, const Totals& totals) {
   std::string out = "{\"kind\":\"summary\",\"run\":[";
   bool first = true;
-  for (const auto& row : readRunInformation(db)) {
+  for (const auto& row : run) {
     out.append(first ? "[" : ",[");
     first = false;
     appendJsonString(&out, row.first);
@@ -68,7 +71,7 @@ std::string closingJson(sqlite3* db, const Totals& totals) {
   }
   out.append("},\"edits\":[");
   first = true;
-  for (const EditTotals& t : readEditTotals(db)) {
+  for (const EditTotals& t : edits) {
     out.append(first ? "{\"edit\":" : ",{\"edit\":");
     first = false;
     appendEdit(&out, t.edit);
@@ -131,29 +134,34 @@ std::string failureJson(const ErrorRecord& record, const FailedEdit& failure) {
 bool writeJsonLines(const std::string& databasePath, const ReportOptions& options,
                     const std::string& out, std::string* error) {
   quillark::ReportDatabase db;
-  if (!openErrorDatabase(databasePath, &db, error)) return false;
+  if (!notOverDatabase(out, databasePath, error) ||
+      !openErrorDatabase(databasePath, &db, error))
+    return false;
   OutputFile file;
   if (!file.open(out)) {
     *error = file.error();
     return false;
   }
   Totals totals;
-  {
-    FailureReader reader(db.handle(), options);
-    ErrorRecord record;
-    while (reader.next(&record)) {
-      ++totals.records;
-      for (const FailedEdit& failure : record.failures) {
-        ++totals.failures;
-        for (const FailedMessage& m : failure.messages) ++totals.messagesByType[m.type];
-        file.write(failureJson(record, failure));
-        file.write("\n");
-      }
+  FailureReader reader(db.connection(), options);
+  ErrorRecord record;
+  while (reader.next(&record)) {
+    ++totals.records;
+    for (const FailedEdit& failure : record.failures) {
+      ++totals.failures;
+      for (const FailedMessage& m : failure.messages) ++totals.messagesByType[m.type];
+      file.write(failureJson(record, failure));
+      file.write("\n");
     }
   }
-  file.write(closingJson(db.handle(), totals));
-  if (!file.close()) {
-    *error = file.error();
+  std::vector<std::pair<std::string, std::string>> run;
+  std::vector<EditTotals> edits;
+  const bool read = reader.finish() && readRunInformation(db.connection(), &run) &&
+                    readEditTotals(db.connection(), &edits);
+  if (read) file.write(closingJson(run, edits, totals));
+  // A file without its closing object tells a reader that it is not whole.
+  if (!file.close() || !read) {
+    *error = read ? file.error() : readFailure(databasePath, db.connection());
     return false;
   }
   return true;

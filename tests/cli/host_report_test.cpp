@@ -163,6 +163,13 @@ TEST(HostReportTest, UnreadableDatabaseAndUnwritableFileAreNamed) {
   EXPECT_FALSE(quillark_cli::writeJsonLines(dir.file("none.db"), allRecords(),
                                             dir.file("x.jsonl"), &error));
   EXPECT_NE(std::string::npos, error.find(dir.file("none.db")));
+  const std::string database = smallDatabase(dir);
+  for (const std::string& same : {database, dir.path() + "/./small.db"}) {
+    EXPECT_FALSE(quillark_cli::writeJsonLines(database, allRecords(), same, &error));
+    EXPECT_EQ("the report " + same + " would be written over the error database", error);
+  }
+  EXPECT_FALSE(quillark_cli::writeHtmlReport(database, allRecords(), database, &error));
+  EXPECT_NE(std::string::npos, testing_support::readFile(database).find("SQLite format 3"));
   const std::string target = dir.file("no-folder") + "/x.html";
   EXPECT_FALSE(quillark_cli::writeHtmlReport(smallDatabase(dir), allRecords(), target, &error));
   EXPECT_EQ(0u, error.find("cannot create " + target + ": "));
