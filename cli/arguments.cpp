@@ -1,13 +1,12 @@
 #include "cli/arguments.h"
 
+#include <CLI/CLI.hpp>
+
 #include <cerrno>
-#include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <map>
 
-#include "platform/platform.h"
+#include "cli/command_line.h"
 
 namespace quillark_cli {
 
@@ -27,93 +26,57 @@ bool toInt(const std::string& text, int* value) {
 // A comma-separated list of ints.
 bool toInts(const std::string& text, std::vector<int>* values) {
   size_t start = 0;
-  while (start <= text.size()) {
+  for (;;) {
     size_t comma = text.find(',', start);
-    std::string piece = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     int v = 0;
-    if (!toInt(piece, &v)) return false;
+    if (!toInt(text.substr(start, comma == std::string::npos ? std::string::npos
+                                                              : comma - start),
+               &v))
+      return false;
     values->push_back(v);
-    if (comma == std::string::npos) break;
+    if (comma == std::string::npos) return true;
     start = comma + 1;
   }
+}
+
+// An edit option: one to six words, the rest 0.
+bool toEditOption(const std::string& text, EditOption* option) {
+  std::vector<int> words;
+  if (!toInts(text, &words) || words.size() > 6) return false;
+  words.resize(6, 0);
+  *option = {words[0], words[1], words[2], words[3], words[4], words[5]};
   return true;
 }
 
-// An option table: each option either takes a value (its handler returns
-// false for a bad one) or is a switch.
-struct Option {
-  bool takesValue;
-  std::function<bool(const std::string&)> apply;
-};
-
-bool parseOptions(const std::vector<std::string>& args, size_t first,
-                  const std::map<std::string, Option>& table,
-                  std::string* error) {
-  for (size_t i = first; i < args.size(); ++i) {
-    auto it = table.find(args[i]);
-    if (it == table.end()) {
-      *error = "unknown option " + args[i];
-      return false;
-    }
-    std::string value;
-    if (it->second.takesValue) {
-      if (i + 1 >= args.size()) {
-        *error = args[i] + " needs a value";
-        return false;
-      }
-      value = args[++i];
-    }
-    if (!it->second.apply(value)) {
-      *error = "bad value for " + args[i - (it->second.takesValue ? 1 : 0)] +
-               ": " + value;
-      return false;
-    }
-  }
-  return true;
+// Checks that a text is what `parse` accepts, so that a bad value is a
+// usage error naming its option while the command line is read.
+template <typename Parse>
+CLI::Validator accepted(const std::string& what, Parse parse) {
+  return CLI::Validator(
+      [what, parse](std::string& text) {
+        return parse(text) ? std::string() : "'" + text + "' is not " + what;
+      },
+      "");
 }
 
-void addReportOptions(ReportArguments* r, std::map<std::string, Option>* table) {
-  auto text = [](std::string* field, bool* have) {
-    return Option{true, [field, have](const std::string& v) {
-                    *field = v;
-                    *have = true;
-                    return true;
-                  }};
+// An option that takes one of a few words, each standing for a number.
+void choice(CLI::App& app, const char* name, int* field, const char* help,
+            const std::vector<std::pair<std::string, int>>& words) {
+  std::string names;
+  for (const auto& w : words) names += (names.empty() ? "" : "|") + w.first;
+  auto find = [words](const std::string& text, int* value) {
+    for (const auto& w : words)
+      if (w.first == text) return *value = w.second, true;
+    return false;
   };
-  auto number = [](int* field) {
-    return Option{true, [field](const std::string& v) { return toInt(v, field); }};
-  };
-  auto flag = [](bool* field) {
-    return Option{false, [field](const std::string&) {
-                    *field = true;
-                    return true;
-                  }};
-  };
-  (*table)["--report"] = text(&r->reportFileName, &r->haveReport);
-  (*table)["--summary"] = text(&r->summaryFileName, &r->haveSummary);
-  (*table)["--title"] = text(&r->title, &r->haveTitle);
-  (*table)["--subtitle"] = text(&r->subtitle, &r->haveSubtitle);
-  (*table)["--format"] = Option{true, [r](const std::string& v) {
-    r->hostFormat.clear();
-    if (v == "text") r->reportFormat = QUILLARK_REPORT_TEXT;
-    else if (v == "csv") r->reportFormat = QUILLARK_REPORT_CSV;
-    else if (v == "html" || v == "jsonl") r->hostFormat = v;
-    else return false;
-    return true;
-  }};
-  (*table)["--select"] = Option{true, [r](const std::string& v) {
-    if (v == "detailed") r->reportSelection = QUILLARK_SELECT_DETAILED;
-    else if (v == "summary") r->reportSelection = QUILLARK_SELECT_SUMMARY;
-    else if (v == "both") r->reportSelection = QUILLARK_SELECT_BOTH;
-    else if (v == "none") r->reportSelection = 3;
-    else return false;
-    return true;
-  }};
-  (*table)["--lines"] = number(&r->linesPerPage);
-  (*table)["--first-error"] = number(&r->firstErrorRecord);
-  (*table)["--last-error"] = number(&r->lastErrorRecord);
-  (*table)["--errors-only-summary"] = flag(&r->errorsOnlySummary);
-  (*table)["--stop-on-clean"] = flag(&r->stopOnCleanRecord);
+  std::string shown = names;
+  for (size_t bar; (bar = shown.find('|')) != std::string::npos;) shown.replace(bar, 1, ", ");
+  app.add_option_function<std::string>(name, [field, find](const std::string& t) { find(t, field); }, help)
+      ->option_text(names)
+      ->check(accepted("one of " + shown, [find](const std::string& t) {
+        int v;
+        return find(t, &v);
+      }));
 }
 
 }  // namespace
@@ -134,133 +97,119 @@ ReportOptions ReportArguments::options() const {
   return o;
 }
 
-bool parseRunArguments(const std::vector<std::string>& args, RunArguments* out,
-                       std::string* error) {
-  RunArguments& a = *out;
-  auto text = [](std::string* field) {
-    return Option{true, [field](const std::string& v) {
-                    *field = v;
-                    return true;
-                  }};
+void addReportOptions(CLI::App& app, ReportArguments* r) {
+  auto text = [&app](const char* name, std::string* field, bool* have, const char* help) {
+    app.add_option_function<std::string>(
+        name, [field, have](const std::string& v) { *field = v, *have = true; }, help);
   };
-  auto number = [](int* field) {
-    return Option{true, [field](const std::string& v) { return toInt(v, field); }};
+  text("--report", &r->reportFileName, &r->haveReport,
+       "the detailed report, or the CSV file ('-': standard output)");
+  text("--summary", &r->summaryFileName, &r->haveSummary,
+       "the summary report ('-': standard output)");
+  text("--title", &r->title, &r->haveTitle, "heading of every detailed report page");
+  text("--subtitle", &r->subtitle, &r->haveSubtitle, "second heading line");
+  // html and jsonl are not the library's: the command line writes them from
+  // the error database itself.
+  const auto format = [r](const std::string& t) {
+    if (t != "text" && t != "csv" && t != "html" && t != "jsonl") return false;
+    r->hostFormat = t == "html" || t == "jsonl" ? t : std::string();
+    r->reportFormat = t == "csv" ? QUILLARK_REPORT_CSV : QUILLARK_REPORT_TEXT;
+    return true;
   };
-  std::map<std::string, Option> table = {
-      {"--config", text(&a.configuration)},
-      {"--data", text(&a.dataFileName)},
-      {"--metafile", text(&a.metafilePath)},
-      {"--metafile-name", text(&a.metafileName)},
-      {"--layout", text(&a.layoutTag)},
-      {"--editset", Option{true, [&a](const std::string& v) {
-         a.editSetTags.push_back(v);
-         return !v.empty();
-       }}},
-      {"--id", Option{true, [&a](const std::string& v) { return toInts(v, &a.identifierTags); }}},
-      {"--sort", Option{true, [&a](const std::string& v) { return toInts(v, &a.sortedIdentifierTags); }}},
-      {"--flags", number(&a.runFlags)},
-      {"--option", Option{true, [&a](const std::string& v) {
-         std::vector<int> words;
-         if (!toInts(v, &words) || words.empty() || words.size() > 6) return false;
-         words.resize(6, 0);
-         a.editOptions.push_back({words[0], words[1], words[2], words[3], words[4], words[5]});
-         return true;
-       }}},
-      {"--first", number(&a.firstRecord)},
-      {"--last", Option{true, [&a](const std::string& v) {
-         a.lastGiven = true;
-         return toInt(v, &a.lastRecord);
-       }}},
-      {"--suppress-error-records", Option{false, [&a](const std::string&) {
-         a.suppressErrorRecords = true;
-         return true;
-       }}},
-      {"--detail-limit", number(&a.detailedErrorLimit)},
-      {"--quiet", Option{false, [&a](const std::string&) {
-         a.quiet = true;
-         return true;
-       }}},
-  };
-  addReportOptions(&a.report, &table);
-  if (!parseOptions(args, 0, table, error)) return false;
-  for (const auto& required : {std::make_pair(&a.dataFileName, "--data"),
-                               std::make_pair(&a.metafilePath, "--metafile"),
-                               std::make_pair(&a.layoutTag, "--layout")}) {
+  app.add_option_function<std::string>(
+         "--format", [format](const std::string& t) { format(t); },
+         "text (the default), csv, or html or jsonl (quillark report only)")
+      ->option_text("text|csv|html|jsonl")
+      ->check(accepted("one of text, csv, html, jsonl", [](const std::string& t) {
+        return t == "text" || t == "csv" || t == "html" || t == "jsonl";
+      }));
+  choice(app, "--select", &r->reportSelection, "the text reports to write (default both)",
+         {{"detailed", QUILLARK_SELECT_DETAILED}, {"summary", QUILLARK_SELECT_SUMMARY},
+          {"both", QUILLARK_SELECT_BOTH}, {"none", 3}});
+  app.add_option("--lines", r->linesPerPage, "lines per page of the detailed report (60)");
+  app.add_option("--first-error", r->firstErrorRecord, "error records passed over first");
+  app.add_option("--last-error", r->lastErrorRecord, "last error record written, from 0");
+  app.add_flag("--errors-only-summary", r->errorsOnlySummary,
+               "the summary lists only edits that failed or were skipped");
+  app.add_flag("--stop-on-clean", r->stopOnCleanRecord,
+               "stop the run after the first record without errors");
+}
+
+void addRunOptions(CLI::App& app, RunArguments* a) {
+  app.add_option("--metafile", a->metafilePath, "the metafile (required)")->option_text("PATH");
+  app.add_option("--layout", a->layoutTag, "the record layout's tag (required)")->option_text("TAG");
+  app.add_option("--data", a->dataFileName, "the data file (required)")->option_text("FILE");
+  app.add_option("--editset", a->editSetTags, "an edit set to run (repeat for several, in order)")
+      ->option_text("TAG")->check(CLI::Validator([](std::string& t) {
+        return t.empty() ? std::string("an edit set tag is not empty") : std::string();
+      }, ""));
+  app.add_option("--id", a->identifierTags, "identifier field numbers (repeatable)")
+      ->option_text("N[,N...]")->delimiter(',');
+  app.add_option("--sort", a->sortedIdentifierTags, "sort field numbers, among the identifiers")
+      ->option_text("N[,N...]")->delimiter(',');
+  app.add_option("--flags", a->runFlags,
+                 "run flags: 0x01 skip edits with empty fields, 0x02 skip multi-field edits\n"
+                 "after a single-field failure, 0x80 suppress warnings")->option_text("N");
+  app.add_option("--option", a->editOptionTexts, "an edit option for the engine (repeatable)")
+      ->option_text("V1[,V2..V6]")
+      ->check(accepted("one to six numbers V1[,V2..V6]", [](const std::string& t) {
+        EditOption o;
+        return toEditOption(t, &o);
+      }));
+  app.add_option("--first", a->firstRecord, "first record, from 0 (default 0)")->option_text("N");
+  app.add_option_function<int>("--last", [a](int v) { a->lastRecord = v, a->lastGiven = true; },
+                               "last record, from 0 (default: the last of the file)")
+      ->option_text("N");
+  app.add_flag("--suppress-error-records", a->suppressErrorRecords, "store no error-record rows");
+  app.add_option("--detail-limit", a->detailedErrorLimit,
+                 "stop storing failures in detail after N errors")->option_text("N");
+  app.add_option("--config", a->configuration, "stored in the run information")->option_text("TEXT");
+  app.add_option("--metafile-name", a->metafileName,
+                 "stored in the run information (default: the metafile's file name)")
+      ->option_text("NAME");
+  app.add_flag("--quiet,-q", a->quiet, "no progress display");
+  addReportOptions(app, &a->report);
+}
+
+bool completeRunArguments(RunArguments* a, std::string* error) {
+  if (!a->report.hostFormat.empty()) {
+    *error = "--format " + a->report.hostFormat +
+             " is written by quillark report from the error database";
+    return false;
+  }
+  for (const auto& required : {std::make_pair(&a->metafilePath, "--metafile"),
+                               std::make_pair(&a->layoutTag, "--layout"),
+                               std::make_pair(&a->dataFileName, "--data")}) {
     if (required.first->empty()) {
-      *error = std::string("missing ") + required.second;
+      *error = std::string(required.second) + " is required";
       return false;
     }
   }
-  if (!a.report.hostFormat.empty()) {
-    *error = "--format " + a.report.hostFormat + " is written by quillark report from the error database";
-    return false;
+  a->editOptions.clear();
+  for (const std::string& text : a->editOptionTexts) {
+    EditOption option;
+    toEditOption(text, &option);  // checked while parsing
+    a->editOptions.push_back(option);
   }
-  if (a.metafileName.empty()) {
-    size_t cut = a.metafilePath.find_last_of("\\/");
-    a.metafileName = cut == std::string::npos ? a.metafilePath : a.metafilePath.substr(cut + 1);
+  if (a->metafileName.empty()) {
+    size_t cut = a->metafilePath.find_last_of("\\/");
+    a->metafileName = cut == std::string::npos ? a->metafilePath : a->metafilePath.substr(cut + 1);
   }
   return true;
 }
 
-bool parseReportArguments(const std::vector<std::string>& args,
-                          std::string* database, ReportArguments* out,
-                          std::string* error) {
-  if (args.empty() || args[0].rfind("--", 0) == 0) {
-    *error = "missing the error database";
-    return false;
-  }
-  *database = args[0];
-  std::map<std::string, Option> table;
-  addReportOptions(out, &table);
-  return parseOptions(args, 1, table, error);
-}
-
-int countRecords(const std::string& dataFileName) {
-  std::FILE* file = std::fopen(dataFileName.c_str(), "rb");
-  if (file == nullptr) return 0;
-  long long lines = 0;
-  int last = '\n';
-  char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-    for (size_t i = 0; i < n; ++i)
-      if (buffer[i] == '\n') ++lines;
-    last = buffer[n - 1];
-  }
-  std::fclose(file);
-  if (last != '\n') ++lines;  // a last line without its line feed
-  return lines > 2147483647LL ? 2147483647 : static_cast<int>(lines);
-}
-
-const char* usageText() {
-  return
-      "usage: quillark run --metafile PATH --layout TAG --data FILE [options]\n"
-      "       quillark report ERROR_DATABASE [report options]\n"
-      "       quillark demo [--records N] [--error-rate R] [--dir FOLDER]\n"
-      "\n"
-      "run options:\n"
-      "  --editset TAG          an edit set to run (repeat for several, in order)\n"
-      "  --id N[,N...]          identifier field numbers (repeatable)\n"
-      "  --sort N[,N...]        sort field numbers, among the identifiers\n"
-      "  --flags N              run flags: 0x01 skip edits with empty fields,\n"
-      "                         0x02 skip multi-field edits after a single-field\n"
-      "                         failure, 0x80 suppress warnings\n"
-      "  --option V1[,V2..V6]   an edit option for the engine (repeatable)\n"
-      "  --first N, --last N    zero-based range of records (default: all)\n"
-      "  --suppress-error-records   store no error-record rows\n"
-      "  --detail-limit N       stop storing failures in detail after N errors\n"
-      "  --config TEXT, --metafile-name NAME   stored in the run information\n"
-      "  --quiet                no progress display\n"
-      "report options:\n"
-      "  --report FILE, --summary FILE, --title TEXT, --subtitle TEXT\n"
-      "  --format text|csv|html|jsonl, --select detailed|summary|both|none,\n"
-      "  --lines N (html and jsonl: quillark report only; --report - for\n"
-      "  standard output)\n"
-      "  --first-error N, --last-error N, --errors-only-summary, --stop-on-clean\n"
-      "\n"
-      "exit codes: 0 done without problems; 1 done or halted with problems;\n"
-      "2 halted; 3 stopped after a record without errors; 4 the run failed or\n"
-      "the library could not start; 5 reports could not be written; 64 usage.\n";
+bool parseRunArguments(const std::vector<std::string>& args, RunArguments* out,
+                       std::string* error) {
+  CLI::App program("", "quillark");
+  program.allow_windows_style_options(false);
+  CLI::App* run = program.add_subcommand("run", "");
+  addRunOptions(*run, out);
+  std::vector<std::string> all = {"run"};
+  all.insert(all.end(), args.begin(), args.end());
+  if (!parseCommandLine(program, all, error)) return false;
+  if (completeRunArguments(out, error)) return true;
+  *error = usageErrorLine(program, *error);
+  return false;
 }
 
 }  // namespace quillark_cli

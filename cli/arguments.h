@@ -8,7 +8,14 @@
 
 #include "quillark.h"
 
+namespace CLI {
+class App;
+}
+
 namespace quillark_cli {
+
+// A report or CSV name that means standard output.
+inline bool isStandardOutput(const std::string& name) { return name == "-"; }
 
 // The report request as options (--report, --summary, --title, --subtitle,
 // --format, --select, --lines, --first-error, --last-error,
@@ -42,6 +49,7 @@ struct RunArguments {
   std::vector<int> identifierTags;
   std::vector<int> sortedIdentifierTags;
   int runFlags = 0;
+  std::vector<std::string> editOptionTexts;  // as given, one per --option
   std::vector<EditOption> editOptions;
   int firstRecord = 0;
   int lastRecord = -1;
@@ -52,24 +60,22 @@ struct RunArguments {
   ReportArguments report;
 };
 
-// Parses `quillark run` options (args excludes "run").  False with *error
-// set for an unknown option, a missing value or a value that is not what
-// the option takes; also when a required option is missing.
+// Adds the options of `quillark run` (the report options included) to
+// `app`, each writing into *a.
+void addRunOptions(CLI::App& app, RunArguments* a);
+
+// Adds the report options to `app`, each writing into *r.
+void addReportOptions(CLI::App& app, ReportArguments* r);
+
+// What the parser alone cannot do once the options are read: the required
+// options, the edit options from their texts, the default metafile name.
+// False with *error set (naming the option) when something is missing.
+bool completeRunArguments(RunArguments* a, std::string* error);
+
+// Parses `quillark run` options (args excludes "run") as the command line
+// does.  False with *error set to the one line the command line prints.
 bool parseRunArguments(const std::vector<std::string>& args, RunArguments* out,
                        std::string* error);
-
-// Parses `quillark report DATABASE [options]`.
-bool parseReportArguments(const std::vector<std::string>& args,
-                          std::string* database, ReportArguments* out,
-                          std::string* error);
-
-// The number of lines of a data file (a last line without its line feed
-// counts), which is what a run over all of it reads.  0 when the file
-// cannot be read.
-int countRecords(const std::string& dataFileName);
-
-// Text of `quillark --help`.
-const char* usageText();
 
 }  // namespace quillark_cli
 

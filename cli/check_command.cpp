@@ -1,6 +1,9 @@
 #include "cli/check_command.h"
 
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
+#include <memory>
 
 #include "cli/engine_library.h"
 #include "cli/exit_codes.h"
@@ -9,70 +12,63 @@ namespace quillark_cli {
 
 namespace {
 
-// Takes the value of `name` at args[*i], as "--name=VALUE" or "--name VALUE".
-// False when args[*i] is not that option; *error is set when it is but has
-// no value.
-bool optionValue(const std::vector<std::string>& args, size_t* i, const std::string& name,
-                 std::string* value, std::string* error) {
-  const std::string& arg = args[*i];
-  if (arg.compare(0, name.size() + 1, name + "=") == 0) {
-    *value = arg.substr(name.size() + 1);
-  } else if (arg == name) {
-    if (*i + 1 >= args.size()) {
-      *error = name + " needs a value";
-      return true;
-    }
-    *value = args[++*i];
-  } else {
-    return false;
-  }
-  if (value->empty()) *error = name + " needs a value";
-  return true;
+const char* const kCheckDescription =
+    "Loads every edit set of a metafile (or those named) against its layout, as a\n"
+    "run would, and prints one line per finding, SET/EDIT: kind: text, with the\n"
+    "engine's own text.  Kinds: not loaded, message type, syntax error, unknown\n"
+    "field, no messages, not checked, and suppressed (information only).";
+
+void addCheckOptions(CLI::App& app, CheckRequest* request) {
+  app.add_option("metafile", request->metafilePath, "the metafile")
+      ->required()
+      ->option_text("METAFILE");
+  app.add_option("--layout", request->layoutTag,
+                 "the layout to check against (default: those of the set's agency)")
+      ->option_text("TAG");
+  app.add_option("--editset", request->editSetTags, "an edit set to check (repeatable; default all)")
+      ->option_text("TAG")
+      ->allow_extra_args(false);
 }
 
 }  // namespace
 
-bool parseCheckArguments(const std::vector<std::string>& args, CheckRequest* out,
-                         std::string* error) {
-  error->clear();
-  for (size_t i = 0; i < args.size() && error->empty(); ++i) {
-    std::string value;
-    if (optionValue(args, &i, "--layout", &value, error)) {
-      out->layoutTag = value;
-    } else if (optionValue(args, &i, "--editset", &value, error)) {
-      out->editSetTags.push_back(value);
-    } else if (args[i].compare(0, 1, "-") == 0 || !out->metafilePath.empty()) {
-      *error = "unknown argument " + args[i];
-    } else {
-      out->metafilePath = args[i];
-    }
-  }
-  if (error->empty() && out->metafilePath.empty()) *error = "missing the metafile";
-  return error->empty();
+Command defineCheckCommand(CLI::App& program) {
+  auto request = std::make_shared<CheckRequest>();
+  CLI::App* app = program.add_subcommand("check", kCheckDescription);
+  addCheckOptions(*app, request.get());
+  app->footer("Exit status: 0 nothing but information; 1 findings; 5 the engine or the\n"
+              "metafile could not be opened; 64 the command line was not understood.");
+  return {app, [request]() { return checkCommand(*request); }};
 }
 
-const char* checkUsageText() {
-  return "usage: quillark check METAFILE [--layout TAG] [--editset TAG ...]\n"
-         "\n"
-         "Loads every edit set of METAFILE (or those named) against its layout\n"
-         "(the layouts of the set's agency, or TAG) and prints one line per\n"
-         "finding, SET/EDIT: kind: text, with the engine's own text.  Kinds:\n"
-         "not loaded, message type, syntax error, unknown field, no messages,\n"
-         "not checked, and suppressed (information only).\n"
-         "\n"
-         "exit codes: 0 nothing but information; 1 findings; 4 the engine or\n"
-         "the metafile could not be opened; 64 usage.\n";
+bool parseCheckArguments(const std::vector<std::string>& args, CheckRequest* out,
+                         std::string* error) {
+  CLI::App program("", "quillark");
+  program.allow_windows_style_options(false);
+  CLI::App* check = program.add_subcommand("check", "");
+  addCheckOptions(*check, out);
+  std::vector<std::string> all = {"check"};
+  all.insert(all.end(), args.begin(), args.end());
+  return parseCommandLine(program, all, error);
 }
 
 std::string metafileRefusedLine(const std::string& reason) {
   return "Could not initialize metafile. The engine says: " + reason;
 }
 
-std::string explainedMessage(const std::string& message, const std::string& metafilePath) {
-  if (message != "Could not initialize metafile.") return message;
-  quillark_host::EngineLibrary engine;
-  const std::string reason = quillark_host::metafileRefusal(engine, metafilePath);
-  return reason.empty() ? message : metafileRefusedLine(reason);
+std::vector<std::string> explainedMessages(const std::vector<std::string>& messages,
+                                           const std::string& metafilePath) {
+  std::vector<std::string> out;
+  for (const std::string& message : messages) {
+    if (message != "Could not initialize metafile.") {
+      out.push_back(message);
+      continue;
+    }
+    quillark_host::EngineLibrary engine;
+    const std::string reason = quillark_host::metafileRefusal(engine, metafilePath);
+    out.push_back(reason.empty() ? message : metafileRefusedLine(reason));
+  }
+  return out;
 }
 
 int checkCommand(const CheckRequest& request) {
@@ -92,7 +88,7 @@ int checkCommand(const CheckRequest& request) {
     std::printf("%s\n", finding.line().c_str());
     problems = problems || !finding.information;
   }
-  return std::fflush(stdout) == 0 ? (problems ? kProblems : kDone) : kFailed;
+  return std::fflush(stdout) == 0 ? (problems ? kRecordsFailed : kPassed) : kFailed;
 }
 
 }  // namespace quillark_cli

@@ -1,18 +1,31 @@
-// The subcommands of the command line, each returning the process's exit
-// code (usageText lists them).
+// The commands of the command line, each defined in a file of its own
+// (run_command.cpp, report_command.cpp, demo.cpp), and what `quillark run`
+// and `quillark report` do, which the demo uses too.
 #ifndef QUILLARK_CLI_COMMANDS_H_
 #define QUILLARK_CLI_COMMANDS_H_
 
 #include <string>
 
 #include "cli/arguments.h"
+#include "cli/command_line.h"
 #include "cli/quillark_library.h"
 
 namespace quillark_cli {
 
+Command defineRunCommand(CLI::App& program);
+Command defineReportCommand(CLI::App& program);
+Command defineDemoCommand(CLI::App& program);
+
+// One run as `quillark run` makes it, returning its exit code.
 int runCommand(quillark_host::QuillarkLibrary& lib, const RunArguments& a);
-int reportCommand(quillark_host::QuillarkLibrary& lib,
-                  const std::string& database, const ReportArguments& r);
+
+// The reports of an error database as `quillark report` writes them,
+// returning its exit code.
+int reportCommand(quillark_host::QuillarkLibrary& lib, const std::string& database,
+                  const ReportArguments& r);
+
+// The exit codes, as the help of `quillark run` lists them.
+const char* exitCodeHelp();
 
 }  // namespace quillark_cli
 

@@ -1,51 +1,22 @@
 #include "cli/demo.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <CLI/CLI.hpp>
 
-#include "cli/arguments.h"
+#include <cstdio>
+#include <memory>
+
 #include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "cli/run_result.h"
 #include "metafile_builder.h"
 #include "personnel_data.h"
 #include "platform/platform.h"
 
 namespace quillark_cli {
 
-bool parseDemoArguments(const std::vector<std::string>& args, DemoArguments* out,
-                        std::string* error) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (i + 1 >= args.size()) {
-      *error = "unknown option or missing value: " + args[i];
-      return false;
-    }
-    const std::string& value = args[i + 1];
-    char* end = nullptr;
-    if (args[i] == "--records") {
-      long v = std::strtol(value.c_str(), &end, 10);
-      if (*end != '\0' || v < 0 || v > 100000000) return *error = "bad --records " + value, false;
-      out->records = static_cast<int>(v);
-    } else if (args[i] == "--error-rate") {
-      double v = std::strtod(value.c_str(), &end);
-      if (*end != '\0' || v < 0 || v > 1) return *error = "bad --error-rate " + value, false;
-      out->errorRate = v;
-    } else if (args[i] == "--dir") {
-      out->folder = value;
-    } else {
-      *error = "unknown option " + args[i];
-      return false;
-    }
-    ++i;
-  }
-  return true;
-}
+namespace {
 
-int demoCommand(quillark_host::QuillarkLibrary& lib, const DemoArguments& d) {
-  const char sep = quillark::platform::pathSeparator();
-  if (!quillark::platform::createDirectory(d.folder)) {
-    std::fprintf(stderr, "quillark: cannot create %s\n", d.folder.c_str());
-    return 4;
-  }
-  const std::string base = d.folder + sep;
+RunArguments demoRun(const std::string& base) {
   RunArguments a;
   a.configuration = "Quillark demo";
   a.metafilePath = base + "personnel.meta";
@@ -61,39 +32,62 @@ int demoCommand(quillark_host::QuillarkLibrary& lib, const DemoArguments& d) {
   a.report.subtitle = "Sample metafile, generated records";
   a.report.haveReport = a.report.haveSummary = a.report.haveTitle =
       a.report.haveSubtitle = true;
+  return a;
+}
 
+}  // namespace
+
+int demoCommand(quillark_host::QuillarkLibrary& lib, const DemoArguments& d) {
+  if (!quillark::platform::createDirectory(d.folder)) {
+    std::fprintf(stderr, "quillark: cannot create the folder %s\n", d.folder.c_str());
+    return kFailed;
+  }
+  const char sep = quillark::platform::pathSeparator();
+  const bool endsWithSeparator = !d.folder.empty() && (d.folder.back() == sep || d.folder.back() == '/');
+  RunArguments a = demoRun(endsWithSeparator ? d.folder : d.folder + sep);
+  a.quiet = d.quiet;
   std::string error;
-  if (!orven_samples::buildMetafile(orven_samples::personnelMetafileSql(),
-                                    a.metafilePath, &error)) {
-    std::fprintf(stderr, "quillark: the sample metafile: %s\n", error.c_str());
-    return 4;
+  if (!orven_samples::buildMetafile(orven_samples::personnelMetafileSql(), a.metafilePath, &error)) {
+    std::fprintf(stderr, "quillark: cannot write the sample metafile %s: %s\n",
+                 a.metafilePath.c_str(), error.c_str());
+    return kFailed;
   }
   orven_samples::PersonnelDataStats stats;
-  if (!orven_samples::writePersonnelData(a.dataFileName, d.records, d.errorRate,
-                                         20261222u, &stats)) {
-    std::fprintf(stderr, "quillark: cannot write %s\n", a.dataFileName.c_str());
-    return 4;
+  if (!orven_samples::writePersonnelData(a.dataFileName, d.records, d.errorRate, 20261222u, &stats)) {
+    std::fprintf(stderr, "quillark: cannot write the data file %s\n", a.dataFileName.c_str());
+    return kFailed;
   }
   std::printf("Sample metafile: %s\nData file: %s (%d records, %d with a fault)\n",
-              a.metafilePath.c_str(), a.dataFileName.c_str(), stats.records,
-              stats.faultyRecords);
+              a.metafilePath.c_str(), a.dataFileName.c_str(), stats.records, stats.faultyRecords);
+  std::fflush(stdout);
   int rc = runCommand(lib, a);
-  if (rc == 4) return rc;
+  if (rc != kPassed && rc != kRecordsFailed) return rc;
 
   // The same failures as a CSV export, from the error database the run left.
-  std::string database = quillark::platform::executablePath();
-  size_t cut = database.find_last_of("\\/");
-  database = (cut == std::string::npos ? std::string() : database.substr(0, cut + 1)) +
-             sep + "ORVEN Databases" + sep + "errors.db";
   ReportArguments csv;
-  csv.reportFormat = 1;
-  csv.reportFileName = base + "personnel_report.csv";
+  csv.reportFormat = QUILLARK_REPORT_CSV;
+  csv.reportFileName = a.dataFileName.substr(0, a.dataFileName.size() - 4) + "_report.csv";
   csv.haveReport = true;
-  int csvResult = reportCommand(lib, database, csv);
-  std::printf("Error database: %s\nDetailed report: %s\nSummary report: %s\nCSV export: %s\n",
-              database.c_str(), a.report.reportFileName.c_str(),
-              a.report.summaryFileName.c_str(), csv.reportFileName.c_str());
-  return rc != 0 ? rc : csvResult;
+  return reportCommand(lib, errorDatabasePath(), csv);
+}
+
+Command defineDemoCommand(CLI::App& program) {
+  auto args = std::make_shared<DemoArguments>();
+  CLI::App* app = program.add_subcommand(
+      "demo", "Builds the sample metafile and a file of generated personnel records in a\n"
+              "folder, runs both sample edit sets over it and writes every report.");
+  app->add_option("--records", args->records, "records to generate (10000)")
+      ->check(CLI::Range(0, 100000000))->option_text("N");
+  app->add_option("--error-rate", args->errorRate, "share of records with a fault (0.1)")
+      ->check(CLI::Range(0.0, 1.0))->option_text("R");
+  app->add_option("--dir", args->folder, "the folder (quillark-demo)")->option_text("FOLDER");
+  app->add_flag("--quiet,-q", args->quiet, "no progress display");
+  app->footer("Exit status: 0 the demo ran, whatever its generated records hold; 5 it\n"
+              "could not run; 6 its reports could not be written; 64 usage.");
+  return {app, [args]() {
+            quillark_host::QuillarkLibrary lib;
+            return demoCommand(lib, *args);
+          }};
 }
 
 }  // namespace quillark_cli

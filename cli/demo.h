@@ -1,10 +1,10 @@
 // `quillark demo`: the sample metafile and a generated data file, run
-// through both sample edit sets, with every report written.
+// through both sample edit sets, with every report written.  It exits 0
+// when it ran, whatever the generated records hold: it is a demonstration.
 #ifndef QUILLARK_CLI_DEMO_H_
 #define QUILLARK_CLI_DEMO_H_
 
 #include <string>
-#include <vector>
 
 #include "cli/quillark_library.h"
 
@@ -14,10 +14,9 @@ struct DemoArguments {
   int records = 10000;
   double errorRate = 0.1;
   std::string folder = "quillark-demo";
+  bool quiet = false;
 };
 
-bool parseDemoArguments(const std::vector<std::string>& args, DemoArguments* out,
-                        std::string* error);
 int demoCommand(quillark_host::QuillarkLibrary& lib, const DemoArguments& d);
 
 }  // namespace quillark_cli

@@ -1,16 +1,19 @@
-// Exit codes of the command line.
+// Exit codes of the command line.  They say first whether the data passed,
+// so that scripts can test `quillark run` as they test any checker; the
+// codes above 1 say why a run did not give a whole answer.
 #ifndef QUILLARK_CLI_EXIT_CODES_H_
 #define QUILLARK_CLI_EXIT_CODES_H_
 
 namespace quillark_cli {
 
 enum ExitCode {
-  kDone = 0,           // the run went through without a problem
-  kProblems = 1,       // the run went through, or was halted, with problems
-  kHalted = 2,         // the run was halted (Ctrl-C)
-  kStoppedClean = 3,   // the run stopped after a record without errors
-  kFailed = 4,         // the run failed, or the library could not start
-  kReportsFailed = 5,  // the reports could not be written
+  kPassed = 0,         // every record passed (warnings do not fail a record)
+  kRecordsFailed = 1,  // records failed edits
+  kHalted = 2,         // halted (Ctrl-C, SIGTERM, SIGHUP) before the end
+  kStoppedClean = 3,   // stopped after a record without errors, as asked
+  kProblems = 4,       // the run went through with problems (see the messages)
+  kFailed = 5,         // the run failed, or the library could not start
+  kReportsFailed = 6,  // the reports could not be written
   kUsage = 64,         // the command line was not understood
 };
 

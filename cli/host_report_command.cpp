@@ -16,7 +16,15 @@ int hostReportCommand(const std::string& database, const ReportArguments& r) {
   std::string error;
   const bool ok = html ? writeHtmlReport(database, options, out, &error)
                        : writeJsonLines(database, options, out, &error);
-  if (ok) return kDone;
+  if (ok) {
+    // The result line, as for the library's reports: on standard error when
+    // the report itself took standard output.
+    std::FILE* console = isStandardOutput(out) ? stderr : stdout;
+    std::fprintf(console, "%s report: %s\n", html ? "HTML" : "JSON Lines",
+                 isStandardOutput(out) ? "standard output" : out.c_str());
+    std::fflush(console);
+    return kPassed;
+  }
   std::fprintf(stderr, "quillark: writing the %s report failed: %s\n", r.hostFormat.c_str(),
                error.c_str());
   return kReportsFailed;

@@ -11,7 +11,8 @@ namespace quillark_cli {
 
 // Writes the report of r.hostFormat to r.reportFileName (by default
 // default_report.html or default_report.jsonl; "-" for standard output).
-// The exit code is 0, or 5 with the file and the cause on standard error.
+// Prints where it went; the exit code is 0, or 6 with the file and the
+// cause on standard error.
 int hostReportCommand(const std::string& database, const ReportArguments& r);
 
 }  // namespace quillark_cli

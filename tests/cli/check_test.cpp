@@ -145,12 +145,12 @@ TEST_F(CheckTest, ExitCodeSaysWhetherThereIsMoreThanInformation) {
     int code;
   } cases[] = {
       {metafileSql("(1, 'X1', 'Fine', 'Q', 'A = \"x\"', NULL)", "(1, 1, 1, 'E', 'm')"),
-       quillark_cli::kDone},
+       quillark_cli::kPassed},
       {metafileSql("(1, 'X1', 'Fine', 'Q', 'A = \"x\"', NULL)", "(1, 1, 1, 'E', 'm')",
                    "UPDATE EE_EditSetEditsPivot SET Suppressed = 1;"),
-       quillark_cli::kDone},
+       quillark_cli::kPassed},
       {metafileSql("(1, 'X1', 'Cut', 'Q', 'A = (', NULL)", "(1, 1, 1, 'E', 'm')"),
-       quillark_cli::kProblems},
+       quillark_cli::kRecordsFailed},
       {metafileSql("(1, 'X1', 'Fine', 'Q', 'A = \"x\"', NULL)", "",
                    "DROP TABLE EE_Edits;"),
        quillark_cli::kFailed},
@@ -176,20 +176,15 @@ TEST(CheckArgumentsTest, OptionsInBothFormsAndMistakesNamed) {
   EXPECT_EQ(r.layoutTag, "L");
   EXPECT_EQ(r.editSetTags, (std::vector<std::string>{"A", "B"}));
 
-  const struct {
-    std::vector<std::string> args;
-    const char* error;
-  } cases[] = {
-      {{}, "missing the metafile"},
-      {{"m", "--layout"}, "--layout needs a value"},
-      {{"m", "--editset="}, "--editset needs a value"},
-      {{"m", "--bogus"}, "unknown argument --bogus"},
-      {{"m", "n"}, "unknown argument n"},
+  const std::vector<std::string> cases[] = {
+      {}, {"m", "--layout"}, {"m", "--bogus"}, {"m", "n"},
   };
-  for (const auto& c : cases) {
+  for (const auto& args : cases) {
     CheckRequest bad;
-    EXPECT_FALSE(quillark_cli::parseCheckArguments(c.args, &bad, &error));
-    EXPECT_EQ(error, c.error);
+    EXPECT_FALSE(quillark_cli::parseCheckArguments(args, &bad, &error));
+    // One line, pointing at the command's help.
+    EXPECT_EQ(std::string::npos, error.find('\n')) << error;
+    EXPECT_NE(std::string::npos, error.find("try 'quillark check --help'")) << error;
   }
 }
 
@@ -197,10 +192,12 @@ TEST(RefusedMetafileTest, TheLibrarysMessageGainsTheEnginesReason) {
   TempDir dir;
   const std::string path = dir.file("bad.meta");
   ASSERT_TRUE(testing_support::writeFile(path, "not a metafile at all, not even SQLite"));
-  EXPECT_EQ("Could not initialize metafile. The engine says: Metafile " + path +
-                " is not an SQLite database (file is not a database)",
-            quillark_cli::explainedMessage("Could not initialize metafile.", path));
-  EXPECT_EQ("Some other message", quillark_cli::explainedMessage("Some other message", path));
+  EXPECT_EQ((std::vector<std::string>{"Some other message",
+                                      "Could not initialize metafile. The engine says: Metafile " +
+                                          path +
+                                          " is not an SQLite database (file is not a database)"}),
+            quillark_cli::explainedMessages(
+                {"Some other message", "Could not initialize metafile."}, path));
 }
 
 }  // namespace

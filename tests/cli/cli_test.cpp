@@ -19,10 +19,11 @@ TEST(CliArgumentsTest, RunOptionsFillEveryArgument) {
   RunArguments a;
   std::string error;
   ASSERT_TRUE(quillark_cli::parseRunArguments(
-      {"--metafile", "dir/p.meta", "--layout", "PERSONNEL", "--data", "p.dat",
+      {"--metafile=dir/p.meta", "--layout", "PERSONNEL", "--data=p.dat",
        "--editset", "A", "--editset", "B", "--id", "1,2", "--id", "3",
        "--sort", "2", "--flags", "0x83", "--option", "1,5", "--first", "10",
-       "--last", "20", "--suppress-error-records", "--detail-limit", "7",
+       "--last", "20", "--suppress-error-records", "--detail-limit=7",
+       "--last-error", "-1", "--first-error=-2",
        "--format", "csv", "--select", "summary", "--report", "r.csv",
        "--errors-only-summary", "--stop-on-clean"},
       &a, &error))
@@ -44,6 +45,8 @@ TEST(CliArgumentsTest, RunOptionsFillEveryArgument) {
   EXPECT_EQ(o.reportSelection, 1);
   EXPECT_STREQ(o.reportFileName, "r.csv");
   EXPECT_EQ(o.summaryFileName, nullptr);  // the library's default name
+  EXPECT_EQ(o.lastErrorRecord, -1);
+  EXPECT_EQ(o.firstErrorRecord, -2);
   EXPECT_EQ(o.errorsOnlySummary, 1);
   EXPECT_EQ(o.stopOnCleanRecord, 1);
 }
@@ -53,20 +56,28 @@ TEST(CliArgumentsTest, BadCommandLinesAreRefusedWithAReason) {
     std::vector<std::string> args;
     const char* error;
   } cases[] = {
-      {{"--layout", "L", "--data", "d"}, "missing --metafile"},
-      {{"--metafile", "m", "--layout", "L"}, "missing --data"},
-      {{"--metafile", "m", "--data", "d", "--layout"}, "--layout needs a value"},
-      {{"--metafile", "m", "--data", "d", "--layout", "L", "--bogus"}, "unknown option --bogus"},
-      {{"--metafile", "m", "--data", "d", "--layout", "L", "--flags", "x"}, "bad value for --flags: x"},
+      {{"--layout", "L", "--data", "d"}, "--metafile is required"},
+      {{"--metafile", "m", "--layout", "L"}, "--data is required"},
+      {{"--metafile", "m", "--data", "d", "--layout"}, "--layout: 1 required TEXT missing"},
+      {{"--metafile", "m", "--data", "d", "--layout", "L", "--bogus"},
+       "The following argument was not expected: --bogus"},
+      {{"--metafile", "m", "--data", "d", "--layout", "L", "--flags", "x"},
+       "Could not convert: --flags = x"},
+      {{"--metafile", "m", "--data", "d", "--layout", "L", "--id=1,x"},
+       "Could not convert: --id = 1,x"},
       {{"--metafile", "m", "--data", "d", "--layout", "L", "--option", "1,2,3,4,5,6,7"},
-       "bad value for --option: 1,2,3,4,5,6,7"},
-      {{"--metafile", "m", "--data", "d", "--layout", "L", "--format", "pdf"}, "bad value for --format: pdf"},
+       "--option: '1,2,3,4,5,6,7' is not one to six numbers V1[,V2..V6]"},
+      {{"--metafile", "m", "--data", "d", "--layout", "L", "--format=pdf"},
+       "--format: 'pdf' is not one of text, csv, html, jsonl"},
+      {{"--metafile", "m", "--data", "d", "--layout", "L", "--editset="},
+       "--editset: 1 required TEXT missing"},
   };
   for (const auto& c : cases) {
     RunArguments a;
     std::string error;
     EXPECT_FALSE(quillark_cli::parseRunArguments(c.args, &a, &error));
-    EXPECT_EQ(error, c.error);
+    // One line, naming the option and where to read more.
+    EXPECT_EQ(error, "quillark: " + std::string(c.error) + "; try 'quillark run --help'");
   }
 }
 

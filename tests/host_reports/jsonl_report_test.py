@@ -134,12 +134,12 @@ class JsonLinesTest(host_reports.ReportTestCase):
         missing = os.path.join(self.work.path, "missing.db")
         result = self.work.run("report", missing, "--format", "jsonl", "--report", "x.jsonl",
                                check=False)
-        self.assertEqual(5, result.returncode)
+        self.assertEqual(6, result.returncode)
         self.assertIn(missing.encode(), result.stderr)
         bad = os.path.join(self.work.path, "no-such-folder", "x.jsonl")
         result = self.work.run("report", self.demo, "--format", "jsonl", "--report", bad,
                                check=False)
-        self.assertEqual(5, result.returncode)
+        self.assertEqual(6, result.returncode)
         self.assertIn(("cannot create " + bad).encode(), result.stderr)
 
 

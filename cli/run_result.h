@@ -1,0 +1,43 @@
+// The result of `quillark run`: what it says at the end (records checked,
+// records with errors, errors and warnings, where the reports, the error
+// database and the log are) and the exit code.
+#ifndef QUILLARK_CLI_RUN_RESULT_H_
+#define QUILLARK_CLI_RUN_RESULT_H_
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/progress_display.h"
+#include "cli/report_output.h"
+
+namespace quillark_cli {
+
+struct RunOutcome {
+  int result = 0;         // RunORVEN's
+  int status = 0;         // GetORVENRunStatus after the run
+  int reportCode = 0;     // WriteEditsReport's, 0 when none were written
+  int processed = 0, total = 0, errorRecords = 0, errors = 0;
+  int warnings = -1;      // -1: not known (the run stored no run information)
+};
+
+// Fills the counts of *outcome from the run information of the error
+// database, when it has one (a run that failed or stopped after a clean
+// record has none); false otherwise, *outcome unchanged.
+bool readRunTotals(const std::string& database, RunOutcome* outcome);
+
+// The exit code: a failed run, then unwritten reports, then an incomplete
+// run (stopped, halted), then problems, then whether records failed.
+int runExitCode(const RunOutcome& outcome);
+
+// The result's lines, "Result: ..." first.
+std::vector<std::string> resultLines(const RunOutcome& outcome,
+                                     const std::vector<ResultLine>& files);
+
+// The files a run leaves beside the host executable.
+std::string errorDatabasePath();
+std::string runLogPath();
+
+}  // namespace quillark_cli
+
+#endif  // QUILLARK_CLI_RUN_RESULT_H_

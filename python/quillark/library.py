@@ -1,0 +1,276 @@
+"""Library: the product library loaded from a path, with a run, the reports
+and the halt of a run in progress as Python calls."""
+from __future__ import annotations
+
+import ctypes
+import enum
+import os
+import sys
+from dataclasses import dataclass, field
+from pathlib import Path
+from typing import Callable, List, NamedTuple, Optional, Sequence, Union
+
+from . import _native
+
+PathLike = Union[str, "os.PathLike[str]"]
+
+REPORT_FORMATS = {"text": 0, "csv": 1}
+REPORT_SELECTIONS = {"detailed": 0, "summary": 1, "both": 2, "none": 3}
+
+
+class RunStatus(enum.IntEnum):
+    """What GetORVENRunStatus answers."""
+
+    NO_LAYER = -1
+    IDLE = 0
+    RUNNING = 1
+    FINISHED = 2
+    HALTED = 3
+    FAILED = 4
+    STOPPED_CLEAN = -2
+
+
+class Progress(NamedTuple):
+    """One report of a run's progress, as the library makes it every 100
+    records and at the end."""
+
+    processed: int
+    total: int
+    error_records: int
+    errors: int
+    seconds_remaining: float
+
+
+@dataclass(frozen=True)
+class RunResult:
+    """What a run gave: RunORVEN's result (0 done, -1 failed or problems met,
+    -2 stopped after a clean record), the run status and the messages."""
+
+    result: int
+    status: RunStatus
+    messages: List[str] = field(default_factory=list)
+
+
+class QuillarkError(Exception):
+    """The library could not be loaded or started."""
+
+    def __init__(self, text: str, messages: Sequence[str] = ()):
+        super().__init__(text + "".join("\n  " + m for m in messages))
+        self.messages = list(messages)
+
+
+class ReportError(QuillarkError):
+    """WriteEditsReport did not write every report asked for; `code` is its
+    result (1 summary, 2 detailed report or CSV, 3 both, 4 the error database,
+    8 the format)."""
+
+    def __init__(self, code: int, text: str):
+        super().__init__(text)
+        self.code = code
+
+
+def _host_folder() -> Path:
+    """Where the library puts the run log and the error database: beside
+    the executable of the process, here the Python interpreter."""
+    if sys.platform.startswith("linux"):
+        return Path(os.readlink("/proc/self/exe")).parent
+    return Path(sys.executable).resolve().parent
+
+
+class Library:
+    """The library at `path` (libquillark.so, or quillark.dll on Windows),
+    loaded and initialised; close() (or the end of a with block) releases it.
+
+    Texts cross the interface as bytes in `encoding`; bytes that do not
+    decode come back as surrogate escapes, so nothing is lost.
+    """
+
+    def __init__(self, path: PathLike, *, encoding: str = "utf-8"):
+        self.path = os.fspath(path)
+        self.encoding = encoding
+        try:
+            self._dll = _native.load(self.path)
+        except OSError as e:
+            raise QuillarkError("cannot load %s: %s" % (self.path, e)) from e
+        self._open = self._dll.Initialize_API() == 0
+        if not self._open:
+            messages = self.messages()
+            self._dll.Uninitialize_API()
+            raise QuillarkError("the library could not start", messages)
+
+    def __enter__(self) -> "Library":
+        return self
+
+    def __exit__(self, *exc: object) -> None:
+        self.close()
+
+    def close(self) -> None:
+        """Releases the library's state and the engine (Uninitialize_API)."""
+        if self._open:
+            self._open = False
+            self._dll.Uninitialize_API()
+
+    @property
+    def version(self) -> str:
+        return self._dll.GetLibraryVersion().decode("ascii")
+
+    @property
+    def error_database(self) -> Path:
+        """The error database every run replaces."""
+        return _host_folder() / "ORVEN Databases" / "errors.db"
+
+    @property
+    def run_log(self) -> Path:
+        return _host_folder() / "edits_log.txt"
+
+    def status(self) -> RunStatus:
+        return RunStatus(self._dll.GetORVENRunStatus())
+
+    def halt(self) -> None:
+        """Asks the run in progress to stop after its current record; safe to
+        call from any thread (the run releases the interpreter's lock)."""
+        self._dll.HaltORVEN()
+
+    def messages(self) -> List[str]:
+        """The messages the last call left."""
+        buffer = ctypes.create_string_buffer(4096)
+        texts = []
+        for i in range(max(self._dll.GetErrorMessageCount(), 0)):
+            if self._dll.GetErrorMessage(i, buffer, len(buffer)) == 0:
+                texts.append(self._text(buffer.value))
+        return texts
+
+    def run(self, *, metafile: PathLike, layout: str, data: PathLike,
+            edit_sets: Sequence[str] = (), identifiers: Sequence[int] = (),
+            sort: Sequence[int] = (), flags: int = 0,
+            options: Sequence[Sequence[int]] = (), first: int = 0,
+            last: Optional[int] = None, suppress_error_records: bool = False,
+            detail_limit: int = 0, configuration: str = "",
+            metafile_name: Optional[str] = None,
+            report: Optional[PathLike] = None, summary: Optional[PathLike] = None,
+            title: Optional[str] = None, subtitle: Optional[str] = None,
+            format: str = "text", select: str = "both", lines: int = 60,
+            first_error: int = 0, last_error: int = -1,
+            errors_only_summary: bool = False, stop_on_clean: bool = False,
+            progress: Optional[Callable[[Progress], None]] = None) -> RunResult:
+        """One run (RunORVEN), with the options and defaults of `quillark
+        run`: `last` None runs to the last line of the data file, `options`
+        holds one to six words per edit option, the report options are those
+        of write_report().  `progress` is called on this thread with a
+        Progress; when it raises, the run is halted and the exception raised
+        again once the run has ended."""
+        data_path = os.fspath(data)
+        if last is None:
+            last = count_records(data_path) - 1
+        tags = [self._bytes(t) for t in edit_sets]
+        tag_array = (ctypes.c_char_p * max(len(tags), 1))(*tags)
+        ids = (ctypes.c_int * max(len(identifiers), 1))(*identifiers)
+        sorted_ids = (ctypes.c_int * max(len(sort), 1))(*sort)
+        edit_options = (_native.EditOption * max(len(options), 1))(
+            *[_native.EditOption(*_edit_option(o)) for o in options])
+        report_options, keep = self._report_options(
+            report, summary, title, subtitle, format, select, lines, first_error, last_error,
+            errors_only_summary, stop_on_clean)
+        raised: List[BaseException] = []
+
+        def on_progress(_zero: int, processed: int, total: int, error_records: int,
+                        errors: int, remaining: float) -> None:
+            if progress is None or raised:
+                return
+            try:
+                progress(Progress(processed, total, error_records, errors, remaining))
+            except BaseException as e:  # handed back after the run
+                raised.append(e)
+                self.halt()
+
+        callback = _native.ProgressCallback(on_progress)
+        metafile_path = os.fspath(metafile)
+        result = self._dll.RunORVEN(
+            self._bytes(configuration), self._bytes(data_path), self._bytes(metafile_path),
+            self._bytes(metafile_name if metafile_name is not None
+                        else os.path.basename(metafile_path)),
+            self._bytes(layout), tag_array, len(tags), ids, len(identifiers), sorted_ids,
+            len(sort), flags, edit_options, len(options), first, last,
+            1 if suppress_error_records else 0, detail_limit, report_options, callback)
+        del keep
+        done = RunResult(result, RunStatus(self._dll.GetORVENRunStatus()), self.messages())
+        if raised:
+            raise raised[0]
+        return done
+
+    def write_report(self, database: PathLike, *, report: Optional[PathLike] = None,
+                     summary: Optional[PathLike] = None, title: Optional[str] = None,
+                     subtitle: Optional[str] = None, format: str = "text",
+                     select: str = "both", lines: int = 60, first_error: int = 0,
+                     last_error: int = -1, errors_only_summary: bool = False) -> None:
+        """Writes reports from an error database (WriteEditsReport): `format`
+        "text" or "csv"; `select` "detailed", "summary", "both" or "none" for
+        the text reports; None for a name means the library's default file
+        in the current folder.  Raises ReportError naming what could not be
+        written."""
+        options, keep = self._report_options(report, summary, title, subtitle, format, select,
+                                             lines, first_error, last_error,
+                                             errors_only_summary, False)
+        code = self._dll.WriteEditsReport(self._bytes(os.fspath(database)), options)
+        del keep
+        if code != 0:
+            raise ReportError(code, _report_problem(code, os.fspath(database), report, summary,
+                                                    format))
+
+    def _report_options(self, report, summary, title, subtitle, format, select, lines,
+                        first_error, last_error, errors_only_summary, stop_on_clean):
+        if format not in REPORT_FORMATS:
+            raise ValueError("format is one of %s, not %r" % (", ".join(REPORT_FORMATS), format))
+        if select not in REPORT_SELECTIONS:
+            raise ValueError("select is one of %s, not %r" % (", ".join(REPORT_SELECTIONS), select))
+        texts = [None if t is None else self._bytes(os.fspath(t))
+                 for t in (report, summary, title, subtitle)]
+        options = _native.ReportOptions(*texts, REPORT_FORMATS[format], REPORT_SELECTIONS[select],
+                                        lines, first_error, last_error,
+                                        1 if errors_only_summary else 0,
+                                        1 if stop_on_clean else 0)
+        return options, texts  # the texts must outlive the call
+
+    def _bytes(self, text: str) -> bytes:
+        return text.encode(self.encoding, "surrogateescape")
+
+    def _text(self, data: bytes) -> str:
+        return data.decode(self.encoding, "surrogateescape")
+
+
+def _edit_option(words: Sequence[int]) -> List[int]:
+    if not 1 <= len(words) <= 6:
+        raise ValueError("an edit option has one to six words, not %d" % len(words))
+    return list(words) + [0] * (6 - len(words))
+
+
+def _report_problem(code: int, database: str, report, summary, format: str) -> str:
+    if code == 4:
+        return "cannot open the error database %s" % database
+    if code == 8:
+        return "unknown report format"
+    failed = []
+    if code & 2:
+        name = report if report is not None else (
+            "default_report.csv" if format == "csv" else "default_report.txt")
+        failed.append("the %s %s" % ("CSV export" if format == "csv" else "detailed report",
+                                     os.fspath(name)))
+    if code & 1:
+        failed.append("the summary report %s" % os.fspath(
+            summary if summary is not None else "default_report_summary.txt"))
+    return "cannot write " + " and ".join(failed)
+
+
+def count_records(data: PathLike) -> int:
+    """The lines of a data file (a last line without its line feed counts),
+    which is what a run over all of it reads."""
+    lines = 0
+    last = b"\n"
+    with open(data, "rb") as f:
+        while True:
+            chunk = f.read(1 << 20)
+            if not chunk:
+                break
+            lines += chunk.count(b"\n")
+            last = chunk[-1:]
+    return lines + (0 if last == b"\n" else 1)

@@ -1,0 +1,126 @@
+"""The binding as a Python user meets it: runs with progress and halts,
+the messages of runs that went wrong, reports, and the stored failures."""
+import sqlite3
+import threading
+
+import pytest
+
+import quillark
+from conftest import demo_run
+from quillark import RunStatus
+
+
+def run_information(database):
+    with sqlite3.connect(database) as db:
+        return dict(db.execute("SELECT key, value FROM editrun"))
+
+
+def test_a_run_reports_progress_and_halts_when_another_thread_asks(lib, demo, large, tmp_path):
+    seen = []
+    running = threading.Event()
+    status_while_running = []
+
+    def halt_once_running():
+        running.wait(60)
+        status_while_running.append(lib.status())
+        lib.halt()
+
+    def progress(p):
+        seen.append(p)
+        running.set()
+
+    halter = threading.Thread(target=halt_once_running)
+    halter.start()
+    done = lib.run(**demo_run(demo, data=large, report=tmp_path / "r.txt",
+                              summary=tmp_path / "s.txt"), progress=progress)
+    halter.join()
+    assert status_while_running == [RunStatus.RUNNING]
+    assert done.status == RunStatus.HALTED and done.result == 0
+    assert done.messages == []
+    total = 1200 * 300
+    last = seen[-1]
+    assert all(p.total == total for p in seen)
+    assert [p.processed for p in seen] == sorted(p.processed for p in seen)
+    assert 0 < last.processed < total
+    assert lib.status() == RunStatus.HALTED
+    # The halted run stored what it checked and wrote its reports.
+    assert run_information(lib.error_database)["Processed Records"] == str(last.processed)
+    assert b"Processed Records - %d\r\n" % last.processed in (tmp_path / "s.txt").read_bytes()
+
+
+def test_a_progress_callback_that_raises_halts_the_run_and_the_error_comes_back(lib, demo, large):
+    def progress(p):
+        raise KeyboardInterrupt("enough")
+
+    with pytest.raises(KeyboardInterrupt, match="enough"):
+        lib.run(**demo_run(demo, data=large, select="none"), progress=progress)
+    assert lib.status() == RunStatus.HALTED
+
+
+@pytest.mark.parametrize("change, status, first_message", [
+    (dict(metafile="no-such.meta"), RunStatus.FAILED, "Could not initialize metafile."),
+    (dict(edit_sets=["PERS_CORE", "NO_SUCH_SET"]), RunStatus.FINISHED,
+     "Unable to load edit set NO_SUCH_SET"),
+])
+def test_the_messages_of_a_run_that_went_wrong(lib, demo, change, status, first_message):
+    done = lib.run(**demo_run(demo, select="none", **change))
+    assert done.result == -1
+    assert done.status == status
+    assert done.messages[0].startswith(first_message)
+    assert done.messages == lib.messages()
+
+
+def test_a_clean_run_and_its_defaults(lib, demo, tmp_path):
+    done = lib.run(**demo_run(demo, report=tmp_path / "r.txt", summary=tmp_path / "s.txt",
+                              title="From Python"))
+    assert (done.result, done.status, done.messages) == (0, RunStatus.FINISHED, [])
+    info = run_information(lib.error_database)
+    # last=None runs the whole file, as the command line does.
+    assert info["Processed Records"] == "1200"
+    assert info["Metafile"] == "personnel.meta"
+    assert b"From Python" in (tmp_path / "r.txt").read_bytes()
+
+
+def test_write_report_gives_the_demo_s_csv_and_names_what_it_cannot_write(lib, demo, tmp_path):
+    lib.write_report(demo.database, format="csv", report=tmp_path / "again.csv")
+    assert (tmp_path / "again.csv").read_bytes() == demo.csv.read_bytes()
+
+    with pytest.raises(quillark.ReportError) as missing_folder:
+        lib.write_report(demo.database, report=tmp_path / "no" / "r.txt",
+                         summary=tmp_path / "s.txt")
+    assert missing_folder.value.code == 2
+    assert "detailed report" in str(missing_folder.value) and "r.txt" in str(missing_folder.value)
+    assert (tmp_path / "s.txt").exists()
+    with pytest.raises(quillark.ReportError) as missing_database:
+        lib.write_report(tmp_path / "none.db")
+    assert missing_database.value.code == 4
+    with pytest.raises(ValueError):
+        lib.write_report(demo.database, format="pdf")
+
+
+def csv_lines_of(failure):
+    """The CSV export's lines for one failure (messages by fields)."""
+    ids = "".join(value + "," for value in failure.identifiers.values())
+    return ['%d,%s"%s",%s,"%s","%s(%s)",%s' % (failure.record, ids, failure.edit, m.type, m.text,
+                                                f.title, f.number, f.value)
+            for m in failure.messages for f in failure.fields]
+
+
+def test_failures_match_the_demo_database_and_its_csv_export(demo):
+    stored = list(quillark.failures(demo.database))
+    with sqlite3.connect(demo.database) as db:
+        assert len(stored) == db.execute("SELECT count(*) FROM editfailures").fetchone()[0]
+        first_recnum, first_edit = db.execute(
+            "SELECT recnum, editname FROM editfailures ORDER BY failededitid").fetchone()
+    assert (stored[0].record, stored[0].edit) == (first_recnum + 1, first_edit)
+    assert list(stored[0].identifiers) == ["EmployeeId", "LastName", "FirstName"]
+    assert all(m.type in ("E", "W", "M") for f in stored for m in f.messages)
+    assert any(len(f.messages) > 1 for f in stored)
+    # Every failure, message and field, numbered as the export numbers them;
+    # the export lists the records with errors, which have identifiers (a
+    # record with warnings alone has none stored).
+    with_errors = [f for f in stored if f.identifiers]
+    assert all(not any(m.type == "E" for m in f.messages) for f in stored if not f.identifiers)
+    csv = demo.csv.read_bytes().decode().split("\r\n")
+    expected = sorted(line for f in with_errors for line in csv_lines_of(f))
+    assert expected == sorted(line for line in csv[1:] if line)
