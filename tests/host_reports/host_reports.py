@@ -33,8 +33,10 @@ HOSTILE_MESSAGE = "<script>window.qkPwned = 1</script><img src=x onerror=\"windo
 # Latin-1 bytes, a lone continuation byte and a cut-off sequence.
 NON_UTF8_VALUE = b"M\xfcller \x80\xe2\x82"
 
-# The folder of the command line under test, set by the test program.
+# The folder of the command line under test and that of the sample
+# metafiles, set by the test program.
 BIN_DIR = None
+SAMPLES_DIR = None
 
 
 class Workspace:
@@ -43,19 +45,27 @@ class Workspace:
 
     def __init__(self, bin_dir):
         self.path = tempfile.mkdtemp(prefix="quillark-reports-")
+        self.bin_dir = bin_dir
         for name in os.listdir(bin_dir):
             if name == "quillark" or (name.startswith("lib") and name.endswith(".so")):
                 shutil.copy2(os.path.join(bin_dir, name), self.path)
         self.program = os.path.join(self.path, "quillark")
 
     def run(self, *args, check=True):
+        """Runs the copy of quillark here."""
+        return self.run_tool(self.program, *args, check=check)
+
+    def run_tool(self, program, *args, check=True):
+        """Runs `program` (a path, or the name of a program of BIN_DIR) here."""
+        if os.sep not in program:
+            program = os.path.join(self.bin_dir, program)
         # Under AddressSanitizer dlopen does not honour the program's RUNPATH.
         env = dict(os.environ, LD_LIBRARY_PATH=self.path)
-        result = subprocess.run([self.program, *args], cwd=self.path, capture_output=True,
+        result = subprocess.run([program, *args], cwd=self.path, capture_output=True,
                                 timeout=600, env=env)
         if check and result.returncode != 0:
-            raise AssertionError("quillark %s exited %d: %s" % (
-                " ".join(args), result.returncode, result.stderr.decode("utf-8", "replace")))
+            raise AssertionError("%s %s exited %d: %s" % (
+                program, " ".join(args), result.returncode, result.stderr.decode("utf-8", "replace")))
         return result
 
     def demo_database(self, records=3000):
