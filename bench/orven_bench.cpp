@@ -19,13 +19,12 @@
 #include <string_view>
 #include <vector>
 
+#include "best_of.h"
 #include "metafile_builder.h"
 #include "personnel_data.h"
 #include "support/orven_library.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 struct Field {
   int start;
@@ -35,18 +34,6 @@ struct Field {
 constexpr Field kFields[] = {{1, 6},  {7, 20}, {27, 15}, {42, 1},  {43, 8}, {51, 8},
                              {59, 4}, {63, 2}, {65, 7},  {72, 2},  {74, 1}, {75, 4}};
 
-// Seconds of the fastest of `rounds` calls of pass().
-template <typename Pass>
-double best(int rounds, Pass pass) {
-  double fastest = 1e30;
-  for (int i = 0; i < rounds; ++i) {
-    const auto start = Clock::now();
-    pass();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (seconds < fastest) fastest = seconds;
-  }
-  return fastest;
-}
 
 // What the host-like callback keeps.
 struct Host {

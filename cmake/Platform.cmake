@@ -24,16 +24,22 @@ endif()
 # ql_copy_beside(target producer dir): places the file of target `producer`
 # in dir before `target` is built, on every build (so the copy never goes
 # stale).  Used to lay out test folders in which the library stands with or
-# without an engine beside it.
+# without an engine beside it.  A versioned Linux library is copied under the
+# unversioned name that hosts load it by.
 function(ql_copy_beside target producer dir)
   set(copy ${target}_${producer}_copy)
+  get_target_property(kind ${producer} TYPE)
+  if(NOT WIN32 AND kind STREQUAL "SHARED_LIBRARY")
+    set(name $<TARGET_LINKER_FILE_NAME:${producer}>)
+  else()
+    set(name $<TARGET_FILE_NAME:${producer}>)
+  endif()
   add_custom_target(${copy}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${producer}> ${dir}/
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${producer}> ${dir}/${name}
     VERBATIM)
   add_dependencies(${copy} ${producer})
   # On Linux the libraries share one SQLite library, which stands beside them.
-  get_target_property(kind ${producer} TYPE)
   if(NOT WIN32 AND kind STREQUAL "SHARED_LIBRARY")
     add_custom_command(TARGET ${copy} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:ql_sqlite3> ${dir}/

@@ -82,7 +82,8 @@ class Library:
     loaded and initialised; close() (or the end of a with block) releases it.
 
     Texts cross the interface as bytes in `encoding`; bytes that do not
-    decode come back as surrogate escapes, so nothing is lost.
+    decode come back as surrogate escapes, so nothing is lost.  The library
+    has one state per process: use one Library per process at a time.
     """
 
     def __init__(self, path: PathLike, *, encoding: str = "utf-8"):

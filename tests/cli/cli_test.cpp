@@ -8,6 +8,9 @@
 #include "cli/arguments.h"
 #include "cli/demo.h"
 #include "cli/quillark_library.h"
+#include "cli/exit_codes.h"
+#include "cli/messages.h"
+#include "cli/run_result.h"
 #include "support/temp_dir.h"
 
 using quillark_cli::RunArguments;
@@ -79,6 +82,42 @@ TEST(CliArgumentsTest, BadCommandLinesAreRefusedWithAReason) {
     // One line, naming the option and where to read more.
     EXPECT_EQ(error, "quillark: " + std::string(c.error) + "; try 'quillark run --help'");
   }
+}
+
+// What a script reads from the exit status: a run that did not give a whole
+// answer must never look like data that passed or failed.
+TEST(CliExitCodeTest, TheWorstOutcomeDecides) {
+  const int finished = QUILLARK_STATUS_FINISHED, halted = QUILLARK_STATUS_HALTED,
+            failed = QUILLARK_STATUS_FAILED, clean = QUILLARK_STATUS_STOPPED_CLEAN;
+  const struct {
+    int result, status, reportCode, errorRecords, exitCode;
+  } cases[] = {
+      {0, finished, 0, 0, quillark_cli::kPassed},
+      {0, finished, 0, 7, quillark_cli::kRecordsFailed},
+      {-1, finished, 0, 7, quillark_cli::kProblems},
+      {0, halted, 0, 7, quillark_cli::kHalted},
+      {-1, halted, 0, 0, quillark_cli::kHalted},
+      {-2, clean, 0, 3, quillark_cli::kStoppedClean},
+      {0, halted, 2, 7, quillark_cli::kReportsFailed},
+      {0, finished, 4, 0, quillark_cli::kReportsFailed},
+      {-1, failed, 0, 0, quillark_cli::kFailed},
+      {-1, QUILLARK_STATUS_IDLE, 0, 0, quillark_cli::kFailed},
+  };
+  for (const auto& c : cases) {
+    quillark_cli::RunOutcome o;
+    o.result = c.result;
+    o.status = c.status;
+    o.reportCode = c.reportCode;
+    o.errorRecords = c.errorRecords;
+    EXPECT_EQ(quillark_cli::runExitCode(o), c.exitCode)
+        << c.result << " " << c.status << " " << c.reportCode << " " << c.errorRecords;
+  }
+}
+
+TEST(CliMessagesTest, EqualMessagesAreCountedInTheOrderFirstMet) {
+  EXPECT_EQ(quillark_cli::groupedMessages({"b", "a", "b", "b", "c"}),
+            (std::vector<std::string>{"quillark: b (3 times)", "quillark: a", "quillark: c"}));
+  EXPECT_TRUE(quillark_cli::groupedMessages({}).empty());
 }
 
 TEST(CliDemoTest, DemoWritesEveryReport) {

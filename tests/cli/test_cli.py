@@ -44,6 +44,16 @@ def test_exit_status_and_result_say_whether_the_data_passed(quillark, failing, c
     assert b"Result" not in failed.stderr
 
 
+def test_stop_on_clean_record_has_its_own_status(quillark, failing):
+    done = quillark(*quillark.run_args(failing, "--stop-on-clean", "-q"))
+    assert done.returncode == 3, done.stderr
+    result = result_of(done.stdout)
+    assert re.fullmatch(r"stopped at the first record without errors, after \d+ records with"
+                        r" errors", result["Result"])
+    # The run stored nothing it could report.
+    assert "Detailed report" not in result and "Error database" not in result
+
+
 def test_demo_exits_0_whatever_its_data_holds(quillark, tmp_path):
     done = quillark("demo", "--records", 300, "--error-rate", 0.5, "--dir",
                     quillark.relative(tmp_path / "demo"), "-q")

@@ -1,0 +1,32 @@
+# ql_version_resource(target DESCRIPTION text): gives the Windows binary of
+# `target` a version resource carrying the library version, so that Explorer,
+# installers and support staff read which build a DLL is.  Does nothing on
+# other platforms.
+if(WIN32)
+  enable_language(RC)
+endif()
+
+function(ql_version_resource target)
+  if(NOT WIN32)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "DESCRIPTION" "" ${ARGN})
+  get_target_property(type ${target} TYPE)
+  get_target_property(name ${target} OUTPUT_NAME)
+  if(NOT name)
+    set(name ${target})
+  endif()
+  if(type STREQUAL "EXECUTABLE")
+    set(QL_RC_FILETYPE VFT_APP)
+    set(QL_RC_FILE ${name}.exe)
+  else()
+    set(QL_RC_FILETYPE VFT_DLL)
+    set(QL_RC_FILE ${name}.dll)
+  endif()
+  set(QL_RC_NAME ${name})
+  set(QL_RC_DESCRIPTION "${ARG_DESCRIPTION}")
+  string(REPLACE "." "," QL_RC_VERSION_COMMAS ${QL_VERSION})
+  set(rc ${CMAKE_BINARY_DIR}/version/${target}.rc)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/version.rc.in ${rc} @ONLY)
+  target_sources(${target} PRIVATE ${rc})
+endfunction()
