@@ -1,30 +1,34 @@
-// orven_bench [RECORDS [ROUNDS]]: edit evaluation of the engine on generated
-// personnel records, for each sample edit set, measured three ways:
-//   baseline   a plain pass over the same records that only cuts out the
-//              fields (line end, padding, one view per field), which is the
-//              least any checker must do per record;
-//   no-op      Edit_RunEdits with a callback that does nothing: the cost of
-//              the engine call and the evaluation;
-//   host-like  Edit_RunEdits with a callback that copies what it is given
-//              and asks for the edit's details, as a host that reports
-//              failures does: adds the cost of the callbacks.
-// Each figure is the best of ROUNDS passes and is printed as records per
-// second and as a ratio to the baseline measured in the same run, so the
-// numbers compare across machines.  Nothing is asserted.
+// orven_bench [--baseline ENGINE] [RECORDS [ROUNDS]]: edit evaluation of the
+// engine on generated personnel records, for each sample edit set:
+//   field extraction  a plain pass over the same records that only cuts out
+//                     the fields (line end, padding, one view per field), the
+//                     least any checker must do per record;
+//   no-op callback    Edit_RunEdits with a callback that does nothing: the
+//                     cost of the engine call and the evaluation;
+//   host-like         Edit_RunEdits with a callback that copies what it is
+//                     given and asks for the edit's details, as a host that
+//                     reports failures does.
+// With --baseline, a second engine library (another build of the engine,
+// loaded from that path) runs the same passes in turn with this one, and
+// each figure is also given against it.  Each figure is the best of ROUNDS
+// passes; ratios compare passes of the same run, so they hold across
+// machines.  Nothing is asserted.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "best_of.h"
 #include "metafile_builder.h"
 #include "personnel_data.h"
 #include "support/orven_library.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 struct Field {
   int start;
@@ -34,6 +38,13 @@ struct Field {
 constexpr Field kFields[] = {{1, 6},  {7, 20}, {27, 15}, {42, 1},  {43, 8}, {51, 8},
                              {59, 4}, {63, 2}, {65, 7},  {72, 2},  {74, 1}, {75, 4}};
 
+// Seconds of one call of pass().
+template <typename Pass>
+double timed(Pass pass) {
+  const auto start = Clock::now();
+  pass();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 // What the host-like callback keeps.
 struct Host {
@@ -62,18 +73,103 @@ struct Host {
 void ORVEN_CALLBACK ignore(void*, const char*, const char*, const char*, const char*,
                            const char*) {}
 
-void print(const char* label, size_t records, double seconds, double baseline) {
-  std::printf("  %-34s %12.0f records/s   %7.2fx baseline\n", label,
-              static_cast<double>(records) / seconds, seconds / baseline);
+// One engine library with the sample metafile open.
+struct Engine {
+  std::unique_ptr<testing_support::OrvenLibrary> lib;
+  int handle = -1;
+  double noop = 1e30, hostLike = 1e30;  // best seconds of the current set
+  long failures = 0, fields = 0, errors = 0;
+};
+
+bool open(const char* file, const std::string& metafile, Engine* engine) {
+  engine->lib = std::make_unique<testing_support::OrvenLibrary>(file);
+  if (!engine->lib->loaded() || !engine->lib->missing().empty()) {
+    std::fprintf(stderr, "orven_bench: cannot load %s\n", file);
+    return false;
+  }
+  char text[300] = {0};
+  int version = 0;
+  if (engine->lib->Edit_Initialize(&engine->handle, metafile.c_str(), text, sizeof text,
+                                   &version) != 0) {
+    std::fprintf(stderr, "orven_bench: %s\n", text);
+    return false;
+  }
+  return true;
+}
+
+// One round of both passes of `set` over the records on `engine`.
+void measure(Engine* e, const char* set, const std::vector<std::string>& records) {
+  testing_support::OrvenLibrary& lib = *e->lib;
+  const double noop = timed([&] {
+    for (const std::string& record : records) {
+      int count = 0;
+      lib.Edit_RunEdits(e->handle, set, "PERSONNEL", record.c_str(), 0, &count, nullptr,
+                        &ignore);
+      e->errors += count;
+    }
+  });
+  Host host{&lib, e->handle};
+  const double hostLike = timed([&] {
+    for (const std::string& record : records) {
+      int count = 0;
+      lib.Edit_RunEdits(e->handle, set, "PERSONNEL", record.c_str(), 0, &count, &host,
+                        &Host::onFailure);
+    }
+  });
+  if (noop < e->noop) e->noop = noop;
+  if (hostLike < e->hostLike) e->hostLike = hostLike;
+  e->failures = host.failures;
+  e->fields = host.fields;
+}
+
+// "2.1x slower than" / "0.8x the time of" style: seconds against baseline.
+void print(const char* label, size_t records, double seconds, double baseline,
+           const char* baselineName) {
+  const double ratio = seconds / baseline;
+  std::printf("  %-30s %11.0f records/s   %6.2fx %s %s\n", label,
+              static_cast<double>(records) / seconds, ratio,
+              ratio >= 1 ? "slower than" : "the time of", baselineName);
+}
+
+double fieldExtraction(const std::vector<std::string>& records, int rounds,
+                       unsigned long* checksum) {
+  std::string padded;
+  std::string_view views[sizeof kFields / sizeof kFields[0]];
+  double best = 1e30;
+  for (int round = 0; round < rounds; ++round) {
+    const double seconds = timed([&] {
+      for (const std::string& record : records) {
+        size_t length = std::strlen(record.c_str());
+        if (length > 0 && record[length - 1] == '\n') --length;
+        if (length > 0 && record[length - 1] == '\r') --length;
+        padded.assign(record, 0, length);
+        if (padded.size() < orven_samples::kPersonnelRecordLength)
+          padded.append(orven_samples::kPersonnelRecordLength - padded.size(), ' ');
+        for (size_t i = 0; i < sizeof kFields / sizeof kFields[0]; ++i) {
+          views[i] = std::string_view(padded.data() + kFields[i].start - 1,
+                                      static_cast<size_t>(kFields[i].length));
+          *checksum += static_cast<unsigned char>(views[i][0]);
+        }
+      }
+    });
+    if (seconds < best) best = seconds;
+  }
+  return best;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int recordCount = argc > 1 ? std::atoi(argv[1]) : 200000;
-  const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+  const char* baselineFile = nullptr;
+  int arg = 1;
+  if (argc > 2 && std::strcmp(argv[1], "--baseline") == 0) {
+    baselineFile = argv[2];
+    arg = 3;
+  }
+  const int recordCount = argc > arg ? std::atoi(argv[arg]) : 200000;
+  const int rounds = argc > arg + 1 ? std::atoi(argv[arg + 1]) : 5;
   if (recordCount < 1 || rounds < 1) {
-    std::fprintf(stderr, "usage: orven_bench [RECORDS [ROUNDS]]\n");
+    std::fprintf(stderr, "usage: orven_bench [--baseline ENGINE] [RECORDS [ROUNDS]]\n");
     return 2;
   }
 
@@ -88,73 +184,49 @@ int main(int argc, char** argv) {
   records.reserve(static_cast<size_t>(recordCount));
   for (int i = 0; i < recordCount; ++i) records.push_back(generator.next());
 
-  testing_support::OrvenLibrary lib;
-  if (!lib.loaded() || !lib.missing().empty()) {
-    std::fprintf(stderr, "orven_bench: cannot load " ORVEN_LIBRARY_NAME "\n");
-    return 1;
-  }
-  char text[300] = {0};
-  int handle = -1;
-  int version = 0;
-  if (lib.Edit_Initialize(&handle, metafile.c_str(), text, sizeof text, &version) != 0) {
-    std::fprintf(stderr, "orven_bench: %s\n", text);
-    return 1;
-  }
+  std::vector<Engine> engines(baselineFile ? 2 : 1);
+  if (!open(ORVEN_LIBRARY_NAME, metafile, &engines[0])) return 1;
+  if (baselineFile && !open(baselineFile, metafile, &engines[1])) return 1;
 
-  // The baseline keeps its work observable so that it is not optimised away.
+  // The passes keep their work observable so that none is optimised away.
   unsigned long checksum = 0;
-  std::string padded;
-  std::string_view views[sizeof kFields / sizeof kFields[0]];
-  const double baseline = best(rounds, [&] {
-    for (const std::string& record : records) {
-      size_t length = std::strlen(record.c_str());
-      if (length > 0 && record[length - 1] == '\n') --length;
-      if (length > 0 && record[length - 1] == '\r') --length;
-      padded.assign(record, 0, length);
-      if (padded.size() < orven_samples::kPersonnelRecordLength)
-        padded.append(orven_samples::kPersonnelRecordLength - padded.size(), ' ');
-      for (size_t i = 0; i < sizeof kFields / sizeof kFields[0]; ++i) {
-        views[i] = std::string_view(padded.data() + kFields[i].start - 1,
-                                    static_cast<size_t>(kFields[i].length));
-        checksum += static_cast<unsigned char>(views[i][0]);
-      }
-    }
-  });
-
+  const double extraction = fieldExtraction(records, rounds, &checksum);
   std::printf("Edit evaluation on %d personnel records (20%% faulty), best of %d\n",
               recordCount, rounds);
-  print("baseline: field extraction only", records.size(), baseline, baseline);
+  std::printf("  %-30s %11.0f records/s\n", "field extraction alone",
+              static_cast<double>(records.size()) / extraction);
   for (const char* set : {"PERS_CORE", "PERS_AUDIT"}) {
-    if (lib.Edit_LoadEditSet(handle, set, "PERSONNEL") != 0) {
-      std::fprintf(stderr, "orven_bench: cannot load %s\n", set);
-      return 1;
+    for (Engine& e : engines) {
+      if (e.lib->Edit_LoadEditSet(e.handle, set, "PERSONNEL") != 0) {
+        std::fprintf(stderr, "orven_bench: cannot load %s\n", set);
+        return 1;
+      }
+      e.noop = e.hostLike = 1e30;
     }
-    long errors = 0;
-    const double noop = best(rounds, [&] {
-      for (const std::string& record : records) {
-        int count = 0;
-        lib.Edit_RunEdits(handle, set, "PERSONNEL", record.c_str(), 0, &count, nullptr,
-                          &ignore);
-        errors += count;
-      }
-    });
-    Host host{&lib, handle};
-    const double hostLike = best(rounds, [&] {
-      for (const std::string& record : records) {
-        int count = 0;
-        lib.Edit_RunEdits(handle, set, "PERSONNEL", record.c_str(), 0, &count, &host,
-                          &Host::onFailure);
-      }
-    });
-    std::printf("%s (%ld failures and %ld detail fields per pass)\n", set,
-                host.failures / rounds, host.fields / rounds);
-    print("engine, no-op callback", records.size(), noop, baseline);
-    print("engine, host-like callback", records.size(), hostLike, baseline);
-    std::printf("  %-34s %12.1f ns per record\n", "callbacks alone",
-                (hostLike - noop) * 1e9 / static_cast<double>(records.size()));
-    checksum += static_cast<unsigned long>(errors);
+    for (int round = 0; round < rounds; ++round)
+      for (Engine& e : engines) measure(&e, set, records);
+    const Engine& e = engines[0];
+    std::printf("%s (%ld failures and %ld detail fields per pass)\n", set, e.failures,
+                e.fields);
+    print("engine, no-op callback", records.size(), e.noop, extraction, "field extraction");
+    print("engine, host-like callback", records.size(), e.hostLike, extraction,
+          "field extraction");
+    std::printf("  %-30s %11.1f ns per record\n", "callbacks alone",
+                (e.hostLike - e.noop) * 1e9 / static_cast<double>(records.size()));
+    if (baselineFile) {
+      const Engine& b = engines[1];
+      if (b.failures != e.failures || b.fields != e.fields)
+        std::printf("  the baseline engine reports %ld failures and %ld fields instead\n",
+                    b.failures, b.fields);
+      print("baseline engine, no-op", records.size(), b.noop, extraction, "field extraction");
+      std::printf("  %-30s %11.2fx the records per second of the baseline engine\n",
+                  "no-op callback", b.noop / e.noop);
+      std::printf("  %-30s %11.2fx the records per second of the baseline engine\n",
+                  "host-like callback", b.hostLike / e.hostLike);
+    }
+    for (const Engine& x : engines) checksum += static_cast<unsigned long>(x.errors);
   }
-  lib.Edit_Exit(handle);
+  for (Engine& e : engines) e.lib->Edit_Exit(e.handle);
   std::remove(metafile.c_str());
   std::printf("(checksum %lu)\n", checksum);
   return 0;

@@ -98,16 +98,18 @@ ReportOptions ReportArguments::options() const {
 }
 
 void addReportOptions(CLI::App& app, ReportArguments* r) {
-  auto text = [&app](const char* name, std::string* field, bool* have, const char* help) {
+  auto text = [&app](const char* name, const char* shown, std::string* field, bool* have,
+                     const char* help) {
     app.add_option_function<std::string>(
-        name, [field, have](const std::string& v) { *field = v, *have = true; }, help);
+           name, [field, have](const std::string& v) { *field = v, *have = true; }, help)
+        ->option_text(shown);
   };
-  text("--report", &r->reportFileName, &r->haveReport,
-       "the detailed report, or the CSV file ('-': standard output)");
-  text("--summary", &r->summaryFileName, &r->haveSummary,
+  text("--report", "FILE", &r->reportFileName, &r->haveReport,
+       "the detailed report, or the CSV file\n('-': standard output)");
+  text("--summary", "FILE", &r->summaryFileName, &r->haveSummary,
        "the summary report ('-': standard output)");
-  text("--title", &r->title, &r->haveTitle, "heading of every detailed report page");
-  text("--subtitle", &r->subtitle, &r->haveSubtitle, "second heading line");
+  text("--title", "TEXT", &r->title, &r->haveTitle, "heading of every detailed report page");
+  text("--subtitle", "TEXT", &r->subtitle, &r->haveSubtitle, "second heading line");
   // html and jsonl are not the library's: the command line writes them from
   // the error database itself.
   const auto format = [r](const std::string& t) {
@@ -126,13 +128,13 @@ void addReportOptions(CLI::App& app, ReportArguments* r) {
   choice(app, "--select", &r->reportSelection, "the text reports to write (default both)",
          {{"detailed", QUILLARK_SELECT_DETAILED}, {"summary", QUILLARK_SELECT_SUMMARY},
           {"both", QUILLARK_SELECT_BOTH}, {"none", 3}});
-  app.add_option("--lines", r->linesPerPage, "lines per page of the detailed report (60)");
-  app.add_option("--first-error", r->firstErrorRecord, "error records passed over first");
-  app.add_option("--last-error", r->lastErrorRecord, "last error record written, from 0");
+  app.add_option("--lines", r->linesPerPage, "lines per page of the detailed report (60)")->option_text("N");
+  app.add_option("--first-error", r->firstErrorRecord, "error records passed over first")->option_text("N");
+  app.add_option("--last-error", r->lastErrorRecord, "last error record written, from 0")->option_text("N");
   app.add_flag("--errors-only-summary", r->errorsOnlySummary,
-               "the summary lists only edits that failed or were skipped");
+               "the summary lists only the edits that failed or\nwere skipped");
   app.add_flag("--stop-on-clean", r->stopOnCleanRecord,
-               "stop the run after the first record without errors");
+               "stop the run after a record without errors");
 }
 
 void addRunOptions(CLI::App& app, RunArguments* a) {
@@ -148,8 +150,9 @@ void addRunOptions(CLI::App& app, RunArguments* a) {
   app.add_option("--sort", a->sortedIdentifierTags, "sort field numbers, among the identifiers")
       ->option_text("N[,N...]")->delimiter(',');
   app.add_option("--flags", a->runFlags,
-                 "run flags: 0x01 skip edits with empty fields, 0x02 skip multi-field edits\n"
-                 "after a single-field failure, 0x80 suppress warnings")->option_text("N");
+                 "run flags: 0x01 skip edits with empty fields,\n"
+                 "0x02 skip multi-field edits after a single-field\n"
+                 "failure, 0x80 suppress warnings")->option_text("N");
   app.add_option("--option", a->editOptionTexts, "an edit option for the engine (repeatable)")
       ->option_text("V1[,V2..V6]")
       ->check(accepted("one to six numbers V1[,V2..V6]", [](const std::string& t) {
@@ -158,14 +161,14 @@ void addRunOptions(CLI::App& app, RunArguments* a) {
       }));
   app.add_option("--first", a->firstRecord, "first record, from 0 (default 0)")->option_text("N");
   app.add_option_function<int>("--last", [a](int v) { a->lastRecord = v, a->lastGiven = true; },
-                               "last record, from 0 (default: the last of the file)")
+                               "last record, from 0 (default: the file's last)")
       ->option_text("N");
   app.add_flag("--suppress-error-records", a->suppressErrorRecords, "store no error-record rows");
   app.add_option("--detail-limit", a->detailedErrorLimit,
                  "stop storing failures in detail after N errors")->option_text("N");
   app.add_option("--config", a->configuration, "stored in the run information")->option_text("TEXT");
   app.add_option("--metafile-name", a->metafileName,
-                 "stored in the run information (default: the metafile's file name)")
+                 "stored in the run information (default: the\nmetafile's file name)")
       ->option_text("NAME");
   app.add_flag("--quiet,-q", a->quiet, "no progress display");
   addReportOptions(app, &a->report);

@@ -18,23 +18,6 @@ const CLI::App* commandOf(const CLI::App& program) {
   return chosen.empty() ? nullptr : chosen.front();
 }
 
-// Reads the command line: empty when it was understood (*help set when it
-// asked for help), else the usage error.
-std::string parseOrExplain(CLI::App& program, int argc, const char* const* argv, bool* help) {
-  *help = false;
-  try {
-    program.parse(argc, argv);
-    if (commandOf(program) == nullptr && program.count("--version") == 0)
-      return usageErrorLine(program, "a command is needed");
-    return std::string();
-  } catch (const CLI::CallForHelp&) {
-    *help = true;
-    return std::string();
-  } catch (const CLI::ParseError& e) {
-    return usageErrorLine(program, e.what());
-  }
-}
-
 }  // namespace
 
 std::string usageErrorLine(const CLI::App& program, const std::string& what) {
@@ -84,17 +67,20 @@ int runCommandLine(int argc, const char* const* argv,
   std::vector<Command> table;
   for (CommandDefinition define : commands) table.push_back(define(program));
 
-  bool help = false;
-  std::string error = parseOrExplain(program, argc, argv, &help);
+  std::string error;
+  const bool understood =
+      parseCommandLine(program, std::vector<std::string>(argv + 1, argv + argc), &error);
+  const CLI::App* command = commandOf(program);
+  if (understood && command == nullptr && program.count("--version") == 0)
+    error = usageErrorLine(program, "a command is needed");
   if (!error.empty()) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return kUsage;
   }
-  if (help) {
-    std::fputs(program.help().c_str(), stdout);  // the command's, when one was named
+  if (!understood) {  // help was asked for: the command's, when one was named
+    std::fputs(program.help().c_str(), stdout);
     return kPassed;
   }
-  const CLI::App* command = commandOf(program);
   if (command == nullptr) {
     std::fputs(versionText().c_str(), stdout);
     return kPassed;

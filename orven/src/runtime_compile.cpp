@@ -51,9 +51,14 @@ void prepareRunOrder(LoadedSet* set) {
         set->runOrder.push_back(static_cast<int>(i));
     }
   }
+  // The index views the tags in place: rebuilt whenever an edit changes.
+  set->editsByTag.clear();
+  for (size_t i = 0; i < set->edits.size(); ++i)
+    set->editsByTag.emplace(set->edits[i].def.tag, static_cast<int>(i));
   const size_t fieldCount = set->layout.fields.size();
   set->views.assign(fieldCount, std::string_view());
-  set->blank.assign(fieldCount, 0);
+  set->viewsOf = nullptr;
+  set->facts.resize(fieldCount);
   set->failed.assign(fieldCount, 0);
 }
 

@@ -7,10 +7,8 @@ namespace orven {
 namespace {
 
 const LoadedEdit* findIn(const LoadedSet& set, const char* tag) {
-  for (const LoadedEdit& edit : set.edits) {
-    if (edit.def.tag == tag) return &edit;
-  }
-  return nullptr;
+  const auto it = set.editsByTag.find(std::string_view(tag));
+  return it == set.editsByTag.end() ? nullptr : &set.edits[static_cast<size_t>(it->second)];
 }
 
 }  // namespace

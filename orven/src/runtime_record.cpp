@@ -10,8 +10,12 @@ size_t loadRecord(const char* record, size_t span, std::string* buffer) {
     --length;
     if (length > 0 && record[length - 1] == '\r') --length;
   }
-  buffer->assign(record, length);
-  if (buffer->size() < span) buffer->append(span - buffer->size(), ' ');
+  // resize() keeps the storage (and is free when the size stays), unlike
+  // assign(), which goes through the general replace.
+  buffer->resize(length < span ? span : length);
+  char* data = &(*buffer)[0];
+  if (length > 0) std::memcpy(data, record, length);
+  if (length < span) std::memset(data + length, ' ', span - length);
   return length;
 }
 
@@ -31,6 +35,10 @@ void lastFieldValue(const EditRuntime& runtime, const FieldDef& field,
 }
 
 void viewFields(const std::string& record, LoadedSet* set) {
+  // A view is a place in the buffer, not its contents: while the buffer
+  // stays where it is, the views of the last record fit this one too.
+  if (set->viewsOf == record.data()) return;
+  set->viewsOf = record.data();
   const auto& fields = set->layout.fields;
   for (size_t i = 0; i < fields.size(); ++i) {
     set->views[i] = std::string_view(record.data() + fields[i].start - 1,

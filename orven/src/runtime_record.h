@@ -21,7 +21,8 @@ void lastFieldValue(const EditRuntime& runtime, const FieldDef& field,
                     std::string* value);
 
 // Points set->views at the fields of `record`, which must be at least
-// set->layout.span characters long.
+// set->layout.span characters long.  Free when they point into the same
+// buffer already.
 void viewFields(const std::string& record, LoadedSet* set);
 
 }  // namespace orven

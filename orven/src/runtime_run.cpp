@@ -8,23 +8,16 @@ namespace orven {
 
 namespace {
 
-bool isBlank(std::string_view value) {
-  for (char c : value) {
-    if (c != ' ') return false;
-  }
-  return true;
-}
-
 bool isType(const char* type, char code) {
   return type[0] == code && type[1] == '\0';
 }
 
 // True when the run flags skip `edit` on the current record of `set`.
-bool skippedByFlags(const EditRuntime& runtime, const LoadedSet& set,
-                    const LoadedEdit& edit, int flags) {
+bool skippedByFlags(const EditRuntime& runtime, LoadedSet& set, const LoadedEdit& edit,
+                    int flags) {
   if (flags & ORVEN_SKIP_EMPTY_FIELD_EDITS) {
     for (int index : edit.fields) {
-      if (set.blank[index] &&
+      if (set.facts.blank(static_cast<size_t>(index), set.views[index]) &&
           !std::binary_search(runtime.neverSkip.begin(), runtime.neverSkip.end(),
                               set.layout.fields[index].number))
         return true;
@@ -52,11 +45,8 @@ RunStatus runEdits(EditRuntime* runtime, LoadedSet* set, const char* record,
   runtime->hasRecord = true;
   runtime->lastSet = set;
   viewFields(runtime->record, set);
+  set->facts.nextRecord();
   std::fill(set->failed.begin(), set->failed.end(), 0);
-  if (flags & ORVEN_SKIP_EMPTY_FIELD_EDITS) {
-    for (size_t i = 0; i < set->views.size(); ++i)
-      set->blank[i] = isBlank(set->views[i]);
-  }
 
   int editsWithErrors = 0;
   for (int index : set->runOrder) {
@@ -65,7 +55,7 @@ RunStatus runEdits(EditRuntime* runtime, LoadedSet* set, const char* record,
       ++edit.counters.skips;
       continue;
     }
-    if (edit.program.evaluate(set->views.data(), options.eval)) continue;
+    if (edit.program.evaluate(set->views.data(), &set->facts, options.eval)) continue;
     if (!edit.multiField() && !edit.fields.empty()) set->failed[edit.fields[0]] = 1;
 
     int reported = 0;

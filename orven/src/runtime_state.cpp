@@ -1,5 +1,7 @@
 #include "runtime_state.h"
 
+#include <cstring>
+
 namespace orven {
 
 void destroyEditRuntime(EditRuntime* runtime) {
@@ -21,7 +23,10 @@ EditRuntime& runtimeOf(Session* session) {
 LoadedSet* findLoadedSet(EditRuntime& runtime, const char* setTag,
                          const char* layoutTag) {
   for (auto& set : runtime.sets) {
-    if (set->setTag == setTag && set->layout.tag == layoutTag) return set.get();
+    // strcmp: std::string's compare with a C text measures the text first.
+    if (std::strcmp(set->setTag.c_str(), setTag) == 0 &&
+        std::strcmp(set->layout.tag.c_str(), layoutTag) == 0)
+      return set.get();
   }
   return nullptr;
 }

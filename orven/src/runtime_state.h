@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "logic/edit_logic.h"
@@ -89,15 +90,19 @@ struct LoadedEdit {
 };
 
 // An edit set loaded against a layout.  runOrder lists the runnable edits,
-// single-field ones first, then multi-field ones, each in set order.  views,
-// blank and failed are per-record scratch, one entry per layout field.
+// single-field ones first, then multi-field ones, each in set order;
+// editsByTag finds an edit (the first of its tag) by its tag, which it views
+// in place.  views, facts and failed are per-record scratch, one entry per
+// layout field; viewsOf is the record buffer the views point into.
 struct LoadedSet {
   std::string setTag;
   Layout layout;
   std::vector<LoadedEdit> edits;
   std::vector<int> runOrder;
+  std::unordered_map<std::string_view, int> editsByTag;
   std::vector<std::string_view> views;
-  std::vector<char> blank;
+  const char* viewsOf = nullptr;
+  logic::RecordFacts facts;
   std::vector<char> failed;
 };
 

@@ -48,14 +48,18 @@ int fail(const std::string& text);
 // Replaces the pending error texts with `texts` (in order) and returns -1.
 int failAll(const std::vector<std::string>& texts);
 
-// Counts a call of the export `functionName` and applies the faults that
-// Orven_TestControl injected.  False means the call must return -1 at once:
-// the injected error text is then already pending.  Every export, the 65
-// and none other, starts with ORVEN_ENTER.
-bool callAllowed(const char* functionName);
-#define ORVEN_ENTER(name)                  \
-  do {                                     \
-    if (!::orven::callAllowed(name)) return -1; \
+// The number of the export `functionName` for callAllowed, or -1.
+int functionNumber(const char* functionName);
+
+// Counts a call of the export numbered `function` and applies the faults
+// that Orven_TestControl injected.  False means the call must return -1 at
+// once: the injected error text is then already pending.  Every export, the
+// 65 and none other, starts with ORVEN_ENTER, which looks its name up once.
+bool callAllowed(int function);
+#define ORVEN_ENTER(name)                                                 \
+  do {                                                                    \
+    static const int orvenFunction = ::orven::functionNumber(name);       \
+    if (!::orven::callAllowed(orvenFunction)) return -1;                  \
   } while (0)
 
 // Copies text into a caller's buffer of `size` bytes: at most size - 1 bytes

@@ -113,9 +113,10 @@ Guard& guard() {
 
 }  // namespace
 
-bool callAllowed(const char* functionName) {
+int functionNumber(const char* functionName) { return guard().find(functionName); }
+
+bool callAllowed(int function) {
   Guard& g = guard();
-  int function = g.find(functionName);
   if (function < 0) return true;
   std::string text;
   if (!g.strikes(function, &text)) return true;

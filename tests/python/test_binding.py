@@ -124,3 +124,40 @@ def test_failures_match_the_demo_database_and_its_csv_export(demo):
     csv = demo.csv.read_bytes().decode().split("\r\n")
     expected = sorted(line for f in with_errors for line in csv_lines_of(f))
     assert expected == sorted(line for line in csv[1:] if line)
+
+
+def test_every_run_argument_reaches_its_place(lib, demo):
+    # One run with every argument away from its default: a slot out of order
+    # in the 20-argument call shows in the run information.
+    done = lib.run(**demo_run(demo, identifiers=[3, 1], sort=[1], flags=0x81,
+                              options=[(1, 1)], first=10, last=19,
+                              suppress_error_records=True, detail_limit=5,
+                              configuration="from python", metafile_name="named.meta",
+                              select="none"))
+    assert done.status == RunStatus.FINISHED, done.messages
+    info = run_information(lib.error_database)
+    assert info["Configuration"] == "from python"
+    assert info["Metafile"] == "named.meta"
+    assert info["Range processed"] == "11 - 20"
+    assert info["Processed Records"] == "10"
+    assert info["Detailed error limit"] == "5"
+    assert info["Total Warning Messages"] == "0"  # 0x80
+    with sqlite3.connect(lib.error_database) as db:
+        options = [v for k, v in db.execute("SELECT key, value FROM editrun")
+                   if k == "Edit Option"]
+        assert options == ["Skip Edits with empty fields", "Suppress warnings"]
+        assert db.execute("SELECT * FROM sortedrecidentifiers").fetchone()[:3] == \
+            (2, 1, "id1val")
+        assert db.execute("SELECT count(*) FROM errorrecs").fetchone()[0] == 0
+
+
+def test_failures_keep_bytes_that_are_not_text(demo, tmp_path):
+    database = tmp_path / "latin.db"
+    database.write_bytes(demo.database.read_bytes())
+    name = "M\xdcLLER".encode("latin-1")
+    with sqlite3.connect(database) as db:
+        db.execute("UPDATE editerrors SET msg = CAST(? AS TEXT) WHERE rowid = 1", (name,))
+    first = next(quillark.failures(database))
+    assert first.messages[0].text.encode("utf-8", "surrogateescape") == name
+    latin = next(quillark.failures(database, encoding="latin-1"))
+    assert latin.messages[0].text == "M\xdcLLER"

@@ -37,6 +37,11 @@ std::uint8_t outcomesOf(Tok k) {
 }
 
 // The mask that holds for "y op x" when mask holds for "x op y".
+// True when in pushes what a field reads as: its text, or VAL of it.
+bool readsField(const Insn& in) {
+  return in.op == Op::PushField || (in.op == Op::ToNumber && (in.aux & kFromField));
+}
+
 std::uint8_t mirrored(std::uint8_t mask) {
   return static_cast<std::uint8_t>((mask & kEqual) | ((mask & kLess) ? kGreater : 0) |
                                    ((mask & kGreater) ? kLess : 0));
@@ -87,6 +92,7 @@ class Parser {
                    std::int32_t a = 0, std::int32_t b = 0, std::int32_t c = 0);
   void emitComparison(std::uint8_t mask, const Operand& left, std::size_t leftAt,
                       const Operand& right, std::size_t rightAt);
+  void emitBetween(int texts);
   std::uint32_t addText(std::string_view t);
 
   std::string_view src_;
@@ -163,6 +169,12 @@ bool Parser::run(std::string* message) {
     else if (program_->maxStack > kStackCapacity)
       fail(0, "the logic is too complex");
   }
+  const auto isTest = [](const Insn& in) {
+    return isFieldTest(in) || in.op == Op::JumpIfFalse || in.op == Op::JumpIfTrue ||
+           in.op == Op::Not;
+  };
+  program_->testsOnly = !failed_ && std::all_of(program_->code.begin(),
+                                                program_->code.end(), isTest);
   if (failed_ && message) *message = error_;
   return !failed_;
 }
@@ -207,9 +219,16 @@ bool Parser::parseNot(Operand* out) {
   if (!enter(pos)) return false;
   advance();
   Operand x;
+  std::vector<Insn>& code = program_->code;
+  const std::size_t start = code.size();
   if (!parseNot(&x) || !needCondition(x, "NOT")) return false;
   leave();
-  emit(Op::Not, 0);
+  // NOT of a lone field test turns the test round.  Only a lone one: a
+  // longer operand may hold jumps that land where the NOT would be.
+  if (code.size() == start + 1 && isFieldTest(code.back()))
+    code.back().aux ^= kNegated;
+  else
+    emit(Op::Not, 0);
   *out = Operand{Type::Bool, pos, false};
   return true;
 }
@@ -251,28 +270,68 @@ bool Parser::parseComparison(Operand* out) {
   return true;
 }
 
+void Parser::emitBetween(int texts) {
+  std::vector<Insn>& code = program_->code;
+  const std::size_t n = code.size();
+  // A field between two numbers, the commonest range check, is one step.
+  if (n >= 3 && (texts & 6) == 0 && readsField(code[n - 3]) &&
+      code[n - 2].op == Op::PushNumber && code[n - 1].op == Op::PushNumber) {
+    const Insn x = code[n - 3];
+    const std::int32_t field = x.op == Op::PushField ? x.a : x.b;
+    const Insn folded{Op::BetweenFieldNumber, 0, field, code[n - 2].a, code[n - 1].a};
+    code.resize(n - 2);
+    code.back() = folded;
+    stack_ -= 2;
+    return;
+  }
+  emit(Op::Between, -2, 0, texts);
+}
+
 void Parser::emitComparison(std::uint8_t mask, const Operand& left, std::size_t leftAt,
                             const Operand& right, std::size_t rightAt) {
   std::vector<Insn>& code = program_->code;
-  // Field against literal, either way round, becomes one instruction.
+  // Field (or VAL of one) against literal, either way round, becomes one
+  // instruction: a field compared with a number is read as by VAL anyway.
   if (rightAt == leftAt + 1 && code.size() == rightAt + 1) {
     Insn x = code[leftAt], y = code[rightAt];
     std::uint8_t m = mask;
-    if (y.op == Op::PushField && x.op != Op::PushField) {
+    if (readsField(y) && !readsField(x)) {
       std::swap(x, y);
       m = mirrored(mask);
     }
-    if (x.op == Op::PushField && (y.op == Op::PushText || y.op == Op::PushNumber)) {
+    const bool text = x.op == Op::PushField && y.op == Op::PushText;
+    if (text || (readsField(x) && y.op == Op::PushNumber)) {
+      const std::int32_t field = x.op == Op::PushField ? x.a : x.b;
       code.pop_back();
-      code.back() = y.op == Op::PushText
-                        ? Insn{Op::CompareFieldText, m, x.a, y.a, y.b}
-                        : Insn{Op::CompareFieldNumber, m, x.a, y.a, 0};
+      code.back() = text ? Insn{Op::CompareFieldText, m, field, y.a, y.b}
+                         : Insn{Op::CompareFieldNumber, m, field, y.a, 0};
+      stack_ -= 1;
+      return;
+    }
+    // LEN of a field against a number, either way round, likewise.
+    const auto fieldLength = [](const Insn& in) {
+      return in.op == Op::Length && (in.aux & kFromField);
+    };
+    if (fieldLength(y) && x.op == Op::PushNumber) {
+      std::swap(x, y);
+      m = mirrored(m);
+    }
+    if (fieldLength(x) && y.op == Op::PushNumber) {
+      code.pop_back();
+      code.back() = Insn{Op::CompareFieldLength, m, x.b, y.a, 0};
       stack_ -= 1;
       return;
     }
   }
   if (left.type == Type::Text && right.type == Type::Text) {
     emit(Op::CompareText, -1, mask);
+    return;
+  }
+  // A number against a literal needs the literal on no stack.
+  if (left.type == Type::Number && code.size() == rightAt + 1 &&
+      code.back().op == Op::PushNumber) {
+    code.back() = Insn{Op::CompareNumberLiteral, mask, code.back().a, 0, 0};
+    stack_ -= 1;
     return;
   }
   // A text against a number is read as by VAL; when it is no number the
@@ -459,7 +518,7 @@ bool Parser::parseCall(const FunctionInfo& f, Operand* out) {
   leave();
   advance();
   const int delta = 1 - f.arity;
-  if (f.op == Op::Between) emit(Op::Between, delta, 0, texts);
+  if (f.op == Op::Between) emitBetween(texts);
   else emit(f.op, delta);
   *out = Operand{f.result, pos, false};
   return true;

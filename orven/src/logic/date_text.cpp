@@ -10,12 +10,12 @@ bool isLeapYear(int year) {
 }
 
 bool isDate(std::string_view t, int minimumYear, int maximumYear) {
-  t = trimBoth(t);
+  if (t.size() != 8 || t[0] == ' ' || t[7] == ' ') t = trimBoth(t);
   if (t.size() != 8) return false;
   int d[8];
   for (int i = 0; i < 8; ++i) {
-    if (t[i] < '0' || t[i] > '9') return false;
-    d[i] = t[i] - '0';
+    d[i] = static_cast<unsigned char>(t[static_cast<std::size_t>(i)]) - '0';
+    if (static_cast<unsigned>(d[i]) > 9) return false;
   }
   const int year = d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3];
   const int month = d[4] * 10 + d[5];

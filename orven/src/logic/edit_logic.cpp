@@ -45,7 +45,7 @@ EditLogic::Status EditLogic::compile(std::string_view logic,
 
 bool EditLogic::evaluate(const std::string_view* fields,
                          const EvalOptions& options) const {
-  return logic::run(program_, fields, options);
+  return logic::run(program_, fields, nullptr, options);
 }
 
 }  // namespace orven

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "logic/program.h"
+#include "logic/record_facts.h"
 
 namespace orven {
 
@@ -31,6 +32,13 @@ struct EvalOptions {
   int minimumYear = 1;               // ISDATE accepts years in this range
   int maximumYear = 9999;
 };
+
+namespace logic {
+// The evaluator (logic/evaluator.h), declared here too so that evaluate()
+// costs no call of its own: it runs for every edit of every record.
+bool run(const Program& program, const std::string_view* fields, RecordFacts* facts,
+         const EvalOptions& options);
+}  // namespace logic
 
 class EditLogic {
  public:
@@ -54,6 +62,13 @@ class EditLogic {
   // trailing blanks included.
   bool evaluate(const std::string_view* fields,
                 const EvalOptions& options) const;
+
+  // The same, sharing what is learnt about the record's fields through
+  // *facts with the other edits run on the record (see RecordFacts).
+  bool evaluate(const std::string_view* fields, logic::RecordFacts* facts,
+                const EvalOptions& options) const {
+    return logic::run(program_, fields, facts, options);
+  }
 
   // Field indexes the logic refers to, each once, in order of first mention.
   const std::vector<int>& fieldsUsed() const { return fieldsUsed_; }

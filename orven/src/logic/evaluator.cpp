@@ -5,6 +5,7 @@
 #include "logic/date_text.h"
 #include "logic/folded_list.h"
 #include "logic/number_text.h"
+#include "logic/record_facts.h"
 #include "logic/text_ops.h"
 
 namespace orven {
@@ -12,65 +13,154 @@ namespace logic {
 
 namespace {
 
+// The helpers run for nearly every instruction of every record: kept inline
+// so that the evaluator's state stays in registers.
+#define ORVEN_HOT [[gnu::always_inline]] inline
+
 // One stack slot.  The compiler knows each slot's type, so no tag is kept:
-// a text uses text/upper, a number number/ok (ok false: no value), a
+// a text uses text/upper/field, a number number/ok (ok false: no value), a
 // condition ok.
 struct Value {
-  double number;
-  const char* text;
+  union {  // a slot is a number or a text, never both
+    double number;
+    const char* text;
+  };
   std::uint32_t length;
+  // The field whose whole text this is, or -1: what is known about that
+  // field on this record then holds for the text too.
+  std::int32_t field;
   bool upper;  // compare the text as if upper-cased (UPPER of it)
   bool ok;
 };
 
-std::string_view textOf(const Value& v) { return std::string_view(v.text, v.length); }
+// The record under evaluation: its fields and the facts about them that
+// the edits of its set share (none when the caller keeps no facts).
+struct Record {
+  const std::string_view* fields;
+  RecordFacts* facts;
+  const EvalOptions& options;
+};
 
-void setText(Value* v, std::string_view t) {
+ORVEN_HOT std::string_view textOf(const Value& v) { return std::string_view(v.text, v.length); }
+
+ORVEN_HOT void setText(Value* v, std::string_view t) {
   v->text = t.data();
   v->length = static_cast<std::uint32_t>(t.size());
+  v->field = -1;
 }
 
-void setNumber(Value* v, double n, bool ok) {
+// parseNumber of field index, through the record's facts.
+ORVEN_HOT bool fieldNumber(const Record& r, std::int32_t index, double* n) {
+  return r.facts ? r.facts->number(static_cast<std::size_t>(index), r.fields[index], n)
+                 : parseNumber(r.fields[index], n);
+}
+
+// parseNumber of text slot v, through the facts when it is a field.
+ORVEN_HOT bool numberOf(const Record& r, const Value& v, double* n) {
+  return v.field >= 0 ? fieldNumber(r, v.field, n) : parseNumber(textOf(v), n);
+}
+
+ORVEN_HOT bool fieldBlank(const Record& r, std::int32_t index) {
+  return r.facts ? r.facts->blank(static_cast<std::size_t>(index), r.fields[index])
+                 : isBlank(r.fields[index]);
+}
+
+ORVEN_HOT bool fieldDate(const Record& r, std::int32_t index) {
+  const int low = r.options.minimumYear, high = r.options.maximumYear;
+  return r.facts ? r.facts->date(static_cast<std::size_t>(index), r.fields[index], low, high)
+                 : isDate(r.fields[index], low, high);
+}
+
+ORVEN_HOT bool blankOf(const Record& r, const Value& v) {
+  return v.field >= 0 ? fieldBlank(r, v.field) : isBlank(textOf(v));
+}
+
+ORVEN_HOT bool dateOf(const Record& r, const Value& v) {
+  return v.field >= 0 ? fieldDate(r, v.field)
+                      : isDate(textOf(v), r.options.minimumYear, r.options.maximumYear);
+}
+
+ORVEN_HOT void setNumber(Value* v, double n, bool ok) {
   // Overflow and 0/0-like results leave the realm of numbers: no value.
   v->ok = ok && n - n == 0.0;
   v->number = v->ok ? n : 0.0;
 }
 
 // Converts a text slot to a number slot in place, as VAL does.
-void toNumber(Value* v) {
+ORVEN_HOT void toNumber(const Record& r, Value* v) {
   double n = 0;
-  const bool ok = parseNumber(textOf(*v), &n);
+  const bool ok = numberOf(r, *v, &n);
   setNumber(v, n, ok);
 }
 
 // Orders x and y by the language's rules: two texts as texts, otherwise as
 // numbers with a text read as by VAL.  False when they cannot be ordered (a
 // text that is no number, or no value).
-bool order(const Value& x, bool xText, const Value& y, bool yText, bool fold,
-           int* c) {
+bool order(const Record& r, const Value& x, bool xText, const Value& y, bool yText,
+           bool fold, int* c) {
   if (xText && yText) {
     *c = compareText(textOf(x), fold || x.upper, textOf(y), fold || y.upper);
     return true;
   }
   double a = x.number, b = y.number;
-  if (xText ? !parseNumber(textOf(x), &a) : !x.ok) return false;
-  if (yText ? !parseNumber(textOf(y), &b) : !y.ok) return false;
+  if (xText ? !numberOf(r, x, &a) : !x.ok) return false;
+  if (yText ? !numberOf(r, y, &b) : !y.ok) return false;
   *c = a < b ? -1 : (a > b ? 1 : 0);
   return true;
 }
 
 // Pushes field index as a text and returns its slot.
-Value* pushField(Value** top, const std::string_view* fields, std::int32_t index) {
+ORVEN_HOT Value* pushField(Value** top, const std::string_view* fields, std::int32_t index) {
   Value* v = ++*top;
   setText(v, fields[index]);
+  v->field = index;
   v->upper = false;
   return v;
 }
 
 // The text operand of a one-argument function: its field when the
 // instruction carries one, else the top of the stack.
-Value* operand(Value** top, const std::string_view* fields, const Insn& in) {
+ORVEN_HOT Value* operand(Value** top, const std::string_view* fields, const Insn& in) {
   return (in.aux & kFromField) ? pushField(top, fields, in.b) : *top;
+}
+
+// The condition of field test in (see isFieldTest) before kNegated.
+ORVEN_HOT bool fieldCondition(const Program& program, const Record& r, const Insn& in) {
+  const char* pool = program.pool.data();
+  const bool fold = r.options.caseInsensitiveText;
+  double n;
+  switch (in.op) {
+    case Op::CompareFieldText:
+      return holds(in.aux, compareText(r.fields[in.a], fold,
+                                       std::string_view(pool + in.b, in.c), fold));
+    case Op::CompareFieldNumber: {
+      const double k = program.numbers[in.b];
+      return fieldNumber(r, in.a, &n) && holds(in.aux, n < k ? -1 : (n > k ? 1 : 0));
+    }
+    case Op::InField:
+      return textInList(program.lists[in.b], pool, r.fields[in.a], false, fold, in.aux & 2);
+    case Op::BetweenFieldNumber:
+      return fieldNumber(r, in.a, &n) && n >= program.numbers[in.b] &&
+             n <= program.numbers[in.c];
+    case Op::CompareFieldLength: {
+      const double length = static_cast<double>(trimRight(r.fields[in.a]).size());
+      const double k = program.numbers[in.b];
+      return holds(in.aux, length < k ? -1 : (length > k ? 1 : 0));
+    }
+    case Op::Blank:
+      return fieldBlank(r, in.b);
+    case Op::IsNumber:
+      return fieldNumber(r, in.b, &n);
+    case Op::IsDate:
+      return fieldDate(r, in.b);
+    default:
+      __builtin_unreachable();
+  }
+}
+
+// The condition that field test in leaves.
+ORVEN_HOT bool fieldTest(const Program& program, const Record& r, const Insn& in) {
+  return fieldCondition(program, r, in) != ((in.aux & kNegated) != 0);
 }
 
 // SUBSTR's cut of t: characters start .. start+length-1 (1-based) that lie
@@ -89,15 +179,39 @@ std::string_view substring(std::string_view t, const Value& start, const Value& 
   return std::string_view(t.data() + (from - 1), static_cast<std::size_t>(to - from + 1));
 }
 
-}  // namespace
-
-bool run(const Program& program, const std::string_view* fields,
-         const EvalOptions& options) {
+// run() for a program of field tests joined by AND, OR and NOT: a jump
+// keeps the condition or drops it for the next test to replace.
+bool runTests(const Program& program, const Record& record) {
+  const Insn* code = program.code.data();
   const std::size_t size = program.code.size();
-  if (size == 0) return true;
+  bool ok = false;
+  for (std::size_t pc = 0; pc < size; ++pc) {
+    const Insn& in = code[pc];
+    switch (in.op) {
+      case Op::JumpIfFalse:
+        if (!ok) pc = static_cast<std::size_t>(in.a) - 1;
+        break;
+      case Op::JumpIfTrue:
+        if (ok) pc = static_cast<std::size_t>(in.a) - 1;
+        break;
+      case Op::Not:
+        ok = !ok;
+        break;
+      default:
+        ok = fieldTest(program, record, in);
+        break;
+    }
+  }
+  return ok;
+}
+
+// run() for any other program.
+[[gnu::noinline]] bool runCode(const Program& program, const Record& record) {
+  const std::size_t size = program.code.size();
+  const std::string_view* fields = record.fields;
   const Insn* code = program.code.data();
   const char* pool = program.pool.data();
-  const bool fold = options.caseInsensitiveText;
+  const bool fold = record.options.caseInsensitiveText;
   // stack[0] is never used, so "top" can start on it and every push is ++top.
   Value stack[kStackCapacity + 1];
   Value* top = stack;
@@ -111,6 +225,7 @@ bool run(const Program& program, const std::string_view* fields,
         ++top;
         top->text = pool + in.a;
         top->length = static_cast<std::uint32_t>(in.b);
+        top->field = -1;
         top->upper = false;
         break;
       case Op::PushNumber:
@@ -119,8 +234,13 @@ bool run(const Program& program, const std::string_view* fields,
         top->ok = true;
         break;
       case Op::ToNumber:
-        if (in.aux & kFromField) toNumber(pushField(&top, fields, in.b));
-        else toNumber(top - in.a);
+        if (in.aux & kFromField) {
+          double n = 0;
+          const bool ok = fieldNumber(record, in.b, &n);
+          setNumber(++top, n, ok);
+        } else {
+          toNumber(record, top - in.a);
+        }
         break;
       case Op::Negate:
         top->number = -top->number;
@@ -154,33 +274,32 @@ bool run(const Program& program, const std::string_view* fields,
                                     ? -1
                                     : (top[0].number > top[1].number ? 1 : 0));
         break;
-      case Op::CompareFieldText:
-        ++top;
-        top->ok = holds(in.aux, compareText(fields[in.a], fold,
-                                            std::string_view(pool + in.b, in.c), fold));
-        break;
-      case Op::CompareFieldNumber: {
-        ++top;
-        double n;
-        const double k = program.numbers[in.b];
-        top->ok = parseNumber(fields[in.a], &n) && holds(in.aux, n < k ? -1 : (n > k ? 1 : 0));
+      case Op::CompareNumberLiteral: {
+        const double k = program.numbers[in.a];
+        top->ok = top->ok && holds(in.aux, top->number < k ? -1 : (top->number > k ? 1 : 0));
         break;
       }
+      case Op::CompareFieldText:
+      case Op::CompareFieldNumber:
+      case Op::InField:
+      case Op::BetweenFieldNumber:
+      case Op::CompareFieldLength:
+        ++top;
+        top->ok = fieldTest(program, record, in);
+        break;
       case Op::InList:
         top->ok = (in.aux & 1)
                       ? textInList(program.lists[in.a], pool, textOf(*top), top->upper, fold,
                                    in.aux & 2)
                       : numberInList(program.lists[in.a], top->number, top->ok, in.aux & 2);
         break;
-      case Op::InField:
-        ++top;
-        top->ok = textInList(program.lists[in.b], pool, fields[in.a], false, fold, in.aux & 2);
-        break;
       case Op::Between: {
         top -= 2;
         int low = 0, high = 0;
-        top->ok = order(top[0], in.a & 1, top[1], in.a & 2, fold, &low) && low >= 0 &&
-                  order(top[0], in.a & 1, top[2], in.a & 4, fold, &high) && high <= 0;
+        top->ok = order(record, top[0], in.a & 1, top[1], in.a & 2, fold, &low) &&
+                  low >= 0 &&
+                  order(record, top[0], in.a & 1, top[2], in.a & 4, fold, &high) &&
+                  high <= 0;
         break;
       }
       case Op::Not:
@@ -194,11 +313,10 @@ bool run(const Program& program, const std::string_view* fields,
         if (top->ok) pc = static_cast<std::size_t>(in.a) - 1;
         else --top;
         break;
-      case Op::Blank: {
-        Value* v = operand(&top, fields, in);
-        v->ok = isBlank(textOf(*v));
+      case Op::Blank:
+        if (in.aux & kFromField) (++top)->ok = fieldTest(program, record, in);
+        else top->ok = blankOf(record, *top);
         break;
-      }
       case Op::Length: {
         Value* v = operand(&top, fields, in);
         setNumber(v, static_cast<double>(trimRight(textOf(*v)).size()), true);
@@ -209,17 +327,18 @@ bool run(const Program& program, const std::string_view* fields,
         setText(v, trimBoth(textOf(*v)));
         break;
       }
-      case Op::IsNumber: {
-        Value* v = operand(&top, fields, in);
-        double n;
-        v->ok = parseNumber(textOf(*v), &n);
+      case Op::IsNumber:
+        if (in.aux & kFromField) {
+          (++top)->ok = fieldTest(program, record, in);
+        } else {
+          double n;
+          top->ok = numberOf(record, *top, &n);
+        }
         break;
-      }
-      case Op::IsDate: {
-        Value* v = operand(&top, fields, in);
-        v->ok = isDate(textOf(*v), options.minimumYear, options.maximumYear);
+      case Op::IsDate:
+        if (in.aux & kFromField) (++top)->ok = fieldTest(program, record, in);
+        else top->ok = dateOf(record, *top);
         break;
-      }
       case Op::Upper:
         operand(&top, fields, in)->upper = true;
         break;
@@ -227,10 +346,28 @@ bool run(const Program& program, const std::string_view* fields,
         top -= 2;
         setText(top, substring(textOf(*top), top[1], top[2]));
         break;
+      default:  // the compiler emits no other code: no range check
+        __builtin_unreachable();
     }
   }
   return top->ok;
 }
+
+}  // namespace
+
+bool run(const Program& program, const std::string_view* fields, RecordFacts* facts,
+         const EvalOptions& options) {
+  if (program.code.empty()) return true;
+  const Record record{fields, facts, options};
+  // Most edits are tests of fields: they need no stack.
+  if (program.testsOnly) {
+    return program.code.size() == 1 ? fieldTest(program, record, program.code[0])
+                                    : runTests(program, record);
+  }
+  return runCode(program, record);
+}
+
+#undef ORVEN_HOT
 
 }  // namespace logic
 }  // namespace orven

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "logic/text_ops.h"
 
 namespace orven {
 namespace logic {
@@ -35,40 +34,71 @@ double scale(std::uint64_t m, int exp10) {
   return exp10 >= 0 ? v * kExactPowers[exp10] : v / kExactPowers[-exp10];
 }
 
+// The common case of parseNumber: at most 19 characters after the sign, so
+// every digit fits the mantissa (10^19 - 1 < 2^64) and none is dropped;
+// leading zeros add nothing to it, so they need no counting either.
+bool readShort(const char* p, const char* end, bool negative, double* out) {
+  std::uint64_t mantissa = 0;
+  const char* from = p;
+  for (; p < end && static_cast<unsigned char>(*p - '0') <= 9; ++p)
+    mantissa = mantissa * 10 + static_cast<unsigned char>(*p - '0');
+  std::ptrdiff_t digits = p - from;
+  int exp10 = 0;
+  if (p < end && *p == '.') {
+    from = ++p;
+    for (; p < end && static_cast<unsigned char>(*p - '0') <= 9; ++p)
+      mantissa = mantissa * 10 + static_cast<unsigned char>(*p - '0');
+    digits += p - from;
+    exp10 = -static_cast<int>(p - from);
+  }
+  if (p != end || digits == 0) return false;
+  const double v = exp10 == 0 ? static_cast<double>(mantissa) : scale(mantissa, exp10);
+  *out = negative ? -v : v;
+  return true;
+}
+
 }  // namespace
 
 bool parseNumber(std::string_view t, double* out) {
-  t = trimBoth(t);
-  std::size_t i = 0;
+  // This runs for nearly every numeric field of every record: one pass,
+  // everything in locals.
+  const char* p = t.data();
+  const char* end = p + t.size();
+  while (p < end && *p == ' ') ++p;
+  while (end > p && end[-1] == ' ') --end;
   bool negative = false;
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  if (end - p <= 19) return readShort(p, end, negative, out);
   // Up to 19 significant digits fit the mantissa; later integer digits only
   // raise the exponent and later fraction digits are dropped.
   std::uint64_t mantissa = 0;
-  int significant = 0;
-  int exp10 = 0;
-  int digits = 0;
-  bool point = false;
-  for (; i < t.size(); ++i) {
-    const char c = t[i];
-    if (c == '.') {
-      if (point) return false;
-      point = true;
-      continue;
-    }
-    if (c < '0' || c > '9') return false;
-    ++digits;
-    if (significant < 19) {
-      if (mantissa != 0 || c != '0') {
-        mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
-        ++significant;
+  int significant = 0, exp10 = 0;
+  const char* digitsFrom = p;
+  // The digits up to the first byte that is none; a kept fraction digit
+  // lowers the exponent by one, a dropped integer digit raises it.
+  const auto readDigits = [&](int kept, int dropped) {
+    for (; p < end; ++p) {
+      const unsigned d = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
+      if (d > 9) break;
+      if (significant < 19) {
+        if (mantissa != 0 || d != 0) {
+          mantissa = mantissa * 10 + d;
+          ++significant;
+        }
+        exp10 += kept;
+      } else {
+        exp10 += dropped;
       }
-      if (point) --exp10;
-    } else if (!point) {
-      ++exp10;
     }
+  };
+  readDigits(0, 1);
+  std::ptrdiff_t digits = p - digitsFrom;
+  if (p < end && *p == '.') {
+    digitsFrom = ++p;
+    readDigits(-1, 0);
+    digits += p - digitsFrom;
   }
-  if (digits == 0) return false;
+  if (p != end || digits == 0) return false;
   const double v = scale(mantissa, exp10);
   if (!std::isfinite(v)) return false;
   *out = negative ? -v : v;

@@ -51,12 +51,26 @@ enum class Op : std::uint8_t {
   JumpIfTrue,   // bool: when true jump to a keeping it, else drop it
   Blank, Length, Trim, IsNumber, IsDate, Upper,  // text -> ...
   Substr,       // text, number, number -> text
+  // BETWEEN of a field read as a number (by VAL, or a text field against
+  // numbers) and two number literals, in one step.  a: field index, b and
+  // c: indexes into numbers of the low and high bound -> bool.
+  BetweenFieldNumber,
+  // LEN of a field against a number literal.  a: field index, b: index into
+  // numbers; aux: outcome mask (LEN on the left) -> bool.
+  CompareFieldLength,
+  // A number against a number literal: number -> bool; a: index into
+  // numbers; aux: outcome mask (the number on the left).
+  CompareNumberLiteral,
 };
 
 // In aux of Blank, Length, Trim, IsNumber, IsDate, Upper and ToNumber (depth
 // 0): the operand is field b, which the instruction reads itself instead of
 // taking it from the stack.  The compiler folds "PushField; op" into this.
 constexpr std::uint8_t kFromField = 1;
+
+// In aux of a field test (below): the condition is the opposite, a NOT of
+// the test folded into it.  Clear of every other aux bit of those ops.
+constexpr std::uint8_t kNegated = 8;
 
 struct Insn {
   Op op;
@@ -89,6 +103,26 @@ inline bool takesFieldOperand(Op op) {
          op == Op::IsDate || op == Op::Upper || op == Op::ToNumber;
 }
 
+// True for the field tests: the instructions that test one field of the
+// record, against nothing or literals, and push only a condition.  They
+// need no stack and may carry kNegated.
+inline bool isFieldTest(const Insn& in) {
+  switch (in.op) {
+    case Op::CompareFieldText:
+    case Op::CompareFieldNumber:
+    case Op::InField:
+    case Op::BetweenFieldNumber:
+    case Op::CompareFieldLength:
+      return true;
+    case Op::Blank:
+    case Op::IsNumber:
+    case Op::IsDate:
+      return (in.aux & kFromField) != 0;
+    default:
+      return false;
+  }
+}
+
 // The operand of in that holds a field index, or null when it reads none.
 inline std::int32_t* fieldOperand(Insn& in) {
   switch (in.op) {
@@ -96,6 +130,8 @@ inline std::int32_t* fieldOperand(Insn& in) {
     case Op::CompareFieldText:
     case Op::CompareFieldNumber:
     case Op::InField:
+    case Op::BetweenFieldNumber:
+    case Op::CompareFieldLength:
       return &in.a;
     default:
       return takesFieldOperand(in.op) && (in.aux & kFromField) ? &in.b : nullptr;
@@ -112,6 +148,9 @@ struct Program {
   std::vector<FoldedList> lists;
   std::string pool;
   int maxStack = 0;
+  // Only field tests joined by jumps and NOT: such a program holds one
+  // condition at a time, never a stack of values.
+  bool testsOnly = false;
 };
 
 }  // namespace logic

@@ -6,6 +6,7 @@
 #define ORVEN_LOGIC_TEXT_OPS_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -17,9 +18,15 @@ inline unsigned char foldCase(unsigned char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
 }
 
-// t without its trailing blanks.
+// t without its trailing blanks.  Fixed-length fields are padded with many
+// of them, so they are skipped eight at a time first.
 inline std::string_view trimRight(std::string_view t) {
   std::size_t n = t.size();
+  const std::uint64_t blanks = 0x2020202020202020ull;
+  for (std::uint64_t word; n >= 8; n -= 8) {
+    std::memcpy(&word, t.data() + n - 8, 8);
+    if (word != blanks) break;
+  }
   while (n > 0 && t[n - 1] == ' ') --n;
   return t.substr(0, n);
 }
@@ -31,8 +38,13 @@ inline std::string_view trimBoth(std::string_view t) {
   return trimRight(t.substr(b));
 }
 
-// True when t is empty or holds only blanks.
-inline bool isBlank(std::string_view t) { return trimRight(t).empty(); }
+// True when t is empty or holds only blanks.  Looks from the left: a text
+// that is not blank usually starts with what it holds.
+inline bool isBlank(std::string_view t) {
+  for (char c : t)
+    if (c != ' ') return false;
+  return true;
+}
 
 // Orders two texts byte-wise (unsigned) with trailing blanks ignored, so a
 // text equals itself padded with blanks.  foldA / foldB compare that side as
