@@ -170,6 +170,8 @@ bool measure(quillark_host::QuillarkLibrary& lib, const std::string& folder,
                 "first paint", beyond, emptyPaint, beyond / htmlTime);
   else
     std::printf("  first paint: not measured (no chromium)\n");
+  // Almost a gigabyte at 10^6: nothing of it is worth keeping.
+  for (const std::string& file : {base + ".db", csv, jsonl, html}) std::remove(file.c_str());
   return true;
 }
 

@@ -1,6 +1,7 @@
 """The quillark program's check command as a user meets it: the findings of
 the sample metafile on standard output, nothing else there, and the exit
-codes of findings, a refused metafile and a usage error.
+codes of findings, a refused metafile (the engine's reason, from run too)
+and a usage error.
 
 Usage: check_command_test.py BIN_DIR"""
 import os
@@ -50,6 +51,17 @@ class CheckCommandTest(unittest.TestCase):
         self.assertEqual("quillark: Could not initialize metafile. The engine says: Metafile %s "
                          "is not an SQLite database (file is not a database)\n" % bad,
                          result.stderr.decode())
+
+        # A run of the same metafile says why, after the library's own text.
+        data = os.path.join(self.work.path, "one.dat")
+        with open(data, "wb") as f:
+            f.write(b"x" * 78 + b"\n")
+        run = self.work.run("run", "--metafile", bad, "--layout", "PERSONNEL", "--data", data,
+                            "--quiet", check=False)
+        self.assertEqual(5, run.returncode)
+        self.assertIn("quillark: Could not initialize metafile. The engine says: Metafile %s "
+                      "is not an SQLite database (file is not a database)\n" % bad,
+                      run.stderr.decode())
 
         usage = self.work.run("check", check=False)
         self.assertEqual(64, usage.returncode)
