@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "layer/library_version.h"
 #include "layer/quillarklayer.h"
@@ -37,6 +38,16 @@ namespace {
 quillark::EditsLayer* g_layer = nullptr;
 
 bool haveEngine() { return g_layer != nullptr && g_layer->engine != nullptr; }
+
+// Copies `count` entries of a host array into `list`.  True when the array
+// is null although the count is positive (nothing is then read).
+template <typename T>
+bool copyList(const T* array, int count, std::vector<T>* list) {
+  if (count <= 0) return false;
+  if (array == nullptr) return true;
+  list->assign(array, array + count);
+  return false;
+}
 
 }  // namespace
 
@@ -128,18 +139,19 @@ QUILLARK_API int QUILLARK_CALL RunORVEN(
     request.metafilePath = metafilePath;
     request.metafileName = metafileName;
     request.layoutTag = layoutTag;
-    // A count of 0 or less gives an empty list and leaves the array unread.
-    if (editSetTagCount > 0)
-      request.editSetTagList.assign(editSetTags, editSetTags + editSetTagCount);
-    if (identifierTagCount > 0)
-      request.identifierTagList.assign(identifierTags,
-                                       identifierTags + identifierTagCount);
-    if (sortedIdentifierTagCount > 0)
-      request.sortedIdentifierTagList.assign(
-          sortedIdentifierTags, sortedIdentifierTags + sortedIdentifierTagCount);
+    // A count of 0 or less gives an empty list and leaves the array unread;
+    // a null array with a positive count is left unread too, and the run
+    // refuses it.
+    request.editSetTagsNull = copyList(editSetTags, editSetTagCount,
+                                       &request.editSetTagList);
+    request.identifierTagsNull = copyList(identifierTags, identifierTagCount,
+                                          &request.identifierTagList);
+    request.sortedIdentifierTagsNull =
+        copyList(sortedIdentifierTags, sortedIdentifierTagCount,
+                 &request.sortedIdentifierTagList);
     request.runFlags = runFlags;
-    if (editOptionCount > 0)
-      request.editOptionsList.assign(editOptions, editOptions + editOptionCount);
+    request.editOptionsNull = copyList(editOptions, editOptionCount,
+                                       &request.editOptionsList);
     request.firstRecord = firstRecord;
     request.lastRecord = lastRecord;
     request.suppressErrorRecords = suppressErrorRecords != 0;
@@ -148,9 +160,9 @@ QUILLARK_API int QUILLARK_CALL RunORVEN(
     request.progressCallback = progressCallback;
     return g_layer->run(request);
   } catch (...) {
-    // Only allocation failures while copying the lists can get here; the
-    // run driver catches everything after that itself.
-    g_layer->runStatus = QUILLARK_STATUS_FAILED;
+    // Only allocation failures while copying the lists can get here (the
+    // run driver catches everything after that itself); a run going on in
+    // another thread keeps its status.
     return -1;
   }
 }

@@ -50,10 +50,15 @@ bool EditEngine::load() {
 }
 
 int EditEngine::openMetafile(const std::string& path, int* version) {
+  // The earlier handle would otherwise be overwritten and never closed.
+  closeMetafile();
   char t_mf_error[100] = {0};
   int rc = functions.Edit_Initialize(&metafileHandle_, path.c_str(), t_mf_error,
                                      sizeof t_mf_error, version);
-  if (rc != 0) return -1;
+  if (rc != 0) {
+    metafileHandle_ = -1;
+    return -1;
+  }
   metafilePath_ = path;
   return 0;
 }

@@ -30,9 +30,9 @@ class EditEngine {
   EditEngine(const EditEngine&) = delete;
   EditEngine& operator=(const EditEngine&) = delete;
 
-  // Opens `path` through the engine under the binding's handle.  0 on
-  // success; -1 when the engine refuses it (its error text is dropped and
-  // metafilePath keeps its value).  An open metafile is not closed first.
+  // Opens `path` through the engine under the binding's handle, closing a
+  // metafile it has open first.  0 on success; -1 when the engine refuses
+  // it (its error text is dropped and no metafile is open afterwards).
   int openMetafile(const std::string& path, int* version);
 
   // Closes the binding's metafile.  0 when none was open (no engine call is

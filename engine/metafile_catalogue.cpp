@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "engine/edit_engine.h"
+#include "engine/engine_text.h"
+#include "engine/engine_transaction.h"
 #include "engine/sql_literal.h"
 
 namespace quillark {
@@ -67,7 +69,7 @@ int readCursor(const EngineFunctions& fn, int handle,
 int EditEngine::getEditSets(int handle, std::vector<EditSet>* editSets) {
   editSets->clear();
   const char* cursor = "Metafile_Editsets";
-  functions.Ew_BeginTrans(handle);
+  EngineTransaction transaction(functions, handle);
   int result = readCursor(
       functions, handle, cursor,
       "SELECT a.EditSetName as EditSetName, a.EditSetTag as EditSetTag, "
@@ -78,10 +80,11 @@ int EditEngine::getEditSets(int handle, std::vector<EditSet>* editSets) {
         bool ok = functions.Edit_GetCursorDataByName(handle, cursor, "EditSetName", name, 199) == 0;
         ok = functions.Edit_GetCursorDataByName(handle, cursor, "EditSetTag", tag, 99) == 0 && ok;
         ok = functions.Edit_GetCursorDataByName(handle, cursor, "Agency", agency, 99) == 0 && ok;
-        if (ok) editSets->push_back(EditSet{tag, name, agency});
+        if (ok)
+          editSets->push_back(
+              EditSet{terminated(tag), terminated(name), terminated(agency)});
         return ok;
       });
-  functions.Ew_CommitTrans(handle);
   return result;
 }
 
@@ -89,7 +92,7 @@ int EditEngine::getLayoutInfo(int handle, const std::string& layoutTag,
                               std::string* layoutName,
                               std::string* layoutAgency) {
   const char* cursor = "Layout_Info";
-  functions.Ew_BeginTrans(handle);
+  EngineTransaction transaction(functions, handle);
   QueryBuffer sql(
       "SELECT a.LayoutName as LayoutName, b.AdminCode as Agency FROM "
       "EE_Layouts a, EE_Agencies b WHERE a.AgencyPKey = b.PKey AND "
@@ -102,16 +105,15 @@ int EditEngine::getLayoutInfo(int handle, const std::string& layoutTag,
     // Only the first row: a layout tag names one layout.
     char name[1000] = {0}, agency[100] = {0};
     if (functions.Edit_GetCursorDataByName(handle, cursor, "LayoutName", name, 999) == 0)
-      *layoutName = name;
+      *layoutName = terminated(name);
     else
       result = -1;
     if (functions.Edit_GetCursorDataByName(handle, cursor, "Agency", agency, 99) == 0)
-      *layoutAgency = agency;
+      *layoutAgency = terminated(agency);
     else
       result = -1;
   }
   functions.Edit_CloseCursor(handle, cursor);
-  functions.Ew_CommitTrans(handle);
   return result;
 }
 
@@ -119,7 +121,7 @@ int EditEngine::getFieldInfo(int handle, const std::string& layoutTag,
                              const std::vector<int>& fieldNumbers,
                              std::vector<LayoutField>* fields) {
   fields->clear();
-  functions.Ew_BeginTrans(handle);
+  EngineTransaction transaction(functions, handle);
   int result = 0;
   for (int number : fieldNumbers) {
     int key = 0, start = 0, length = 0;
@@ -132,9 +134,9 @@ int EditEngine::getFieldInfo(int handle, const std::string& layoutTag,
       result = -1;
       continue;
     }
-    fields->emplace_back(name, number, start, length, displayName, dataType);
+    fields->emplace_back(terminated(name), number, start, length,
+                         terminated(displayName), terminated(dataType));
   }
-  functions.Ew_CommitTrans(handle);
   return result;
 }
 
@@ -145,7 +147,7 @@ int EditEngine::getLayoutEdits(int handle,
   const char* cursor = "Layout_Edits";
   std::map<std::string, Edit> byName;
   int result = 0;
-  functions.Ew_BeginTrans(handle);
+  EngineTransaction transaction(functions, handle);
   for (const std::string& tag : editSetTags) {
     int rc = readCursor(
         functions, handle, cursor,
@@ -156,12 +158,11 @@ int EditEngine::getLayoutEdits(int handle,
           char name[100] = {0}, editTag[100] = {0};
           bool ok = functions.Edit_GetCursorDataByName(handle, cursor, "EditName", name, 100) == 0;
           ok = functions.Edit_GetCursorDataByName(handle, cursor, "EditTag", editTag, 100) == 0 && ok;
-          if (ok) byName.emplace(name, Edit{name, editTag});
+          if (ok) byName.emplace(terminated(name), Edit{name, terminated(editTag)});
           return ok;
         });
     if (rc != 0) result = -1;
   }
-  functions.Ew_CommitTrans(handle);
   for (const auto& entry : byName) edits->push_back(entry.second);
   std::stable_sort(edits->begin(), edits->end(),
                    [](const Edit& a, const Edit& b) {
@@ -174,7 +175,7 @@ int EditEngine::getLayoutFields(int handle, const std::string& layoutTag,
                                 std::map<std::string, LayoutField>* fields) {
   fields->clear();
   const char* cursor = "Layout_Fields";
-  functions.Ew_BeginTrans(handle);
+  EngineTransaction transaction(functions, handle);
   int result = readCursor(
       functions, handle, cursor,
       "SELECT b.FieldPKey as FieldPKey, a.FieldName as FieldName, "
@@ -191,12 +192,13 @@ int EditEngine::getLayoutFields(int handle, const std::string& layoutTag,
         ok = functions.Edit_GetCursorDataByName(handle, cursor, "FieldLength", length, 10) == 0 && ok;
         ok = functions.Edit_GetCursorDataByName(handle, cursor, "DataType", dataType, 10) == 0 && ok;
         if (ok)
-          fields->emplace(name, LayoutField(name, leadingNumber(number),
-                                            leadingNumber(start),
-                                            leadingNumber(length), "", dataType));
+          fields->emplace(terminated(name),
+                          LayoutField(name, leadingNumber(terminated(number)),
+                                      leadingNumber(terminated(start)),
+                                      leadingNumber(terminated(length)), "",
+                                      terminated(dataType)));
         return ok;
       });
-  functions.Ew_CommitTrans(handle);
   return result;
 }
 

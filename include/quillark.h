@@ -113,7 +113,8 @@ typedef void (QUILLARK_CDECL *QuillarkProgressCallback)(int zero,
 QUILLARK_API const char* QUILLARK_CALL GetLibraryVersion(void);
 
 /* 2: opens a metafile through the engine, for the host's own use (a run
-** opens its own).  0, or -1 when the engine refuses it. */
+** opens its own).  0, or -1 when the engine refuses it.  A metafile this
+** function opened before is closed first. */
 QUILLARK_API int QUILLARK_CALL OpenMetafile(const char* metafilePath);
 
 /* 3: closes the metafile of OpenMetafile; 0 also when none is open. */
@@ -127,7 +128,42 @@ QUILLARK_API void QUILLARK_CALL HaltORVEN(void);
 
 /* 6: one run over a data file; returns when the run is done, halted or has
 ** failed: 0, -1 (failed, or problems met), -2 (stopped after a clean
-** record).  editSetTags' texts must stay valid until it returns. */
+** record).  editSetTags' texts must stay valid until it returns.
+**
+** 0 only when the run did all its work: every row stored, the error
+** database in place, every report written.  What a host can meet:
+**   - Refused before the log or the engine is touched (-1, status 4, one
+**     message): "Metafile path is NULL.", "Layout tag is NULL.", "Edit set
+**     tag is NULL.", "Edit set tag list is NULL.", "Identifier tag list is
+**     NULL.", "Sorted identifier tag list is NULL.", "Edit option list is
+**     NULL." (a null array with a positive count).  A null configuration or
+**     metafileName is the empty text.
+**   - One run at a time per host folder: a run holds the lock file
+**     edits_run.lock beside the executable (the system drops it when the
+**     process ends).  A run from any process meanwhile: -1, status 4,
+**     "Another run is using the error database.", the first run's log and
+**     database untouched.  A second RunORVEN in the same process while one
+**     is going: -1 at once, nothing changed.  No lock file possible (a
+**     read-only folder): the run goes on without one.
+**   - "Could not open run log." (-1): the run goes on without a log.
+**   - The error database is built as "ORVEN Databases/errors.db.new" and
+**     renamed over errors.db just before the reports (finished, halted or
+**     stopped after a clean record); a failed or killed run leaves the
+**     previous errors.db as it was.  "Could not create error database."
+**     (-1, status 4, no reports): the folder or file cannot be made, or the
+**     previous errors.db cannot be replaced (on Windows: held open).
+**   - "Could not write the error database.: <SQLite's reason>" (-1, status
+**     4, no reports): a row or the commit failed (full disk, I/O error).
+**   - "Could not open data file." (also for a folder); "Could not read data
+**     file." (-1; read error or file cut short; the run information counts
+**     the records processed).
+**   - Engine failures that lose data (Edit_GetRunEditsSummary,
+**     Edit_GetEditDetails) are messages with the engine's texts; one with
+**     no text of its own adds "<call> failed on record N." or "<call>
+**     failed for edit set T.".
+**   - "Could not write the edits report." (-1, status stays 2 or 3).
+**   - "Could not find the folder of the host executable." (-1, status 4).
+**   Texts are stored whole (identifier values have no length limit). */
 QUILLARK_API int QUILLARK_CALL RunORVEN(const char* configuration,
     const char* dataFileName, const char* metafilePath,
     const char* metafileName, const char* layoutTag,
@@ -150,7 +186,9 @@ QUILLARK_API int QUILLARK_CALL GetErrorMessage(int index, char* buffer,
 
 /* 9: writes reports from an error database file.  0 when every requested
 ** file was written; 1 summary file, 2 detailed/CSV file, 3 both not
-** creatable; 4 database not openable; 8 unknown report format. */
+** creatable; 4 database not openable; 8 unknown report format.  The CSV
+** export follows RFC 4180: a field holding a comma, a double quote, CR or
+** LF is quoted, with its quotes doubled. */
 QUILLARK_API int QUILLARK_CALL WriteEditsReport(const char* errorDatabasePath,
                                                 ReportOptions options);
 

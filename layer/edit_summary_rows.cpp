@@ -35,6 +35,7 @@ void ORVEN_CALLBACK EditsLayer::onEditSummary(
     layer->totalWarningMessages =
         addCount(layer->totalWarningMessages, warningMessages);
   } catch (...) {
+    storeFailed(context);
   }
 }
 

@@ -25,18 +25,46 @@ bool EditsLayer::openErrorDatabase(const std::string& path) {
   return opened;
 }
 
+bool EditsLayer::createRunDatabase(const std::string& path) {
+  closeErrorDatabase();
+  // The schema fails on the tables of any file already there, so an
+  // earlier run's database is never written into.
+  if (!errorDb.open(path, db::OpenMode::kCreate) ||
+      !db::createErrorSchema(errorDb))
+    return false;
+  errorRows.reset(new ErrorRows(errorDb));
+  return errorRows->ready();
+}
+
 bool EditsLayer::beginErrorTransaction() {
-  return errorDb.execute("BEGIN TRANSACTION");
+  errorTransaction.reset(new db::Transaction(errorDb));
+  if (errorTransaction->ok()) return true;
+  errorTransaction.reset();
+  return false;
 }
 
 bool EditsLayer::endErrorTransaction() {
-  return errorDb.execute("END TRANSACTION");
+  if (!errorTransaction) return false;
+  const bool committed = errorTransaction->commit();
+  errorTransaction.reset();
+  return committed;
 }
 
 void EditsLayer::closeErrorDatabase() {
-  // The statements go first: a connection with live statements stays open.
+  // The transaction and the statements go first: a connection with live
+  // statements stays open.
+  errorTransaction.reset();
   errorRows.reset();
   errorDb.close();
+}
+
+bool EditsLayer::storageFailed() const {
+  return !callbackFailure.empty() || (errorRows && errorRows->failedRows() > 0);
+}
+
+std::string EditsLayer::storageFailure() const {
+  if (errorRows && errorRows->failedRows() > 0) return errorRows->firstFailure();
+  return callbackFailure;
 }
 
 }  // namespace quillark

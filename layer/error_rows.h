@@ -66,6 +66,12 @@ class ErrorRows {
   // sortedrecidentifiers row), counted like the others.
   bool formedRow(const std::string& sql);
 
+  // Whether all six statements were prepared.
+  bool ready() const {
+    return failure_.ok() && field_.ok() && error_.ok() && record_.ok() &&
+           summary_.ok() && runItem_.ok();
+  }
+
   // Rows lost so far, and SQLite's reason for the first of them ("" while
   // none was lost).
   int failedRows() const { return failedRows_; }

@@ -43,14 +43,32 @@ void recordFailure(EditsLayer* layer, void* context, const char* editTag,
     if (rows != nullptr) rows->lastFailureRecord = layer->currentRecord;
     layer->storeEditFailure(layer->failedEditId, layer->currentRecord,
                             editName, tag, editQualifier);
-    if (layer->engine)
-      layer->engine->functions.Edit_GetEditDetails(
-          layer->engineHandle, tag, context, &EditsLayer::onEditDetail);
+    // Its failure loses the edit's field rows: a problem with the engine's
+    // texts.
+    if (layer->engine &&
+        layer->engine->functions.Edit_GetEditDetails(
+            layer->engineHandle, tag, context, &EditsLayer::onEditDetail) != 0)
+      layer->engineProblem(layer->engineHandle,
+                           "Edit_GetEditDetails failed on record " +
+                               std::to_string(layer->currentRecord) + ".");
   }
   layer->storeEditError(layer->failedEditId, 0, message, messageType);
 }
 
 }  // namespace
+
+void storeFailed(void* context) noexcept {
+  // Only allocation can throw in a callback; the run must learn that what
+  // the engine reported was not stored.
+  if (context == nullptr) return;
+  EditsLayer* layer = static_cast<EditsLayer*>(context);
+  if (layer->callbackFailure.empty()) {
+    try {
+      layer->callbackFailure = "out of memory";
+    } catch (...) {
+    }
+  }
+}
 
 void ORVEN_CALLBACK EditsLayer::onEditFailure(void* context,
                                               const char* editTag,
@@ -64,6 +82,7 @@ void ORVEN_CALLBACK EditsLayer::onEditFailure(void* context,
     recordFailure(static_cast<EditsLayer*>(context), context, editTag,
                   editName, editQualifier, messageType, message);
   } catch (...) {
+    storeFailed(context);
   }
 }
 
@@ -77,6 +96,7 @@ void ORVEN_CALLBACK EditsLayer::onEditDetail(
     layer->storeEditField(layer->failedEditId, fieldTitle, fieldValue,
                           columnNumber, dataType, fieldNumber);
   } catch (...) {
+    storeFailed(context);
   }
 }
 

@@ -39,6 +39,8 @@ void EditsLayer::reset() {
   totalErrorMessages = 0;
   totalWarningMessages = 0;
   errorMessages.clear();
+  callbackProblem = false;
+  callbackFailure.clear();
 }
 
 int EditsLayer::initialise() {

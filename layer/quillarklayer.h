@@ -30,6 +30,10 @@ class ErrorRows;
 // The working values of one run (run_state.h).
 struct RunState;
 
+// Marks the run of the layer behind an engine callback's `context` as
+// having lost what the callback could not store (it threw); never throws.
+void storeFailed(void* context) noexcept;
+
 class EditsLayer {
  public:
   // Empty containers, reset(), no engine and no error database.  Does not
@@ -49,7 +53,9 @@ class EditsLayer {
   // message list.  Touches neither `engine` nor `errorDb`.
   void reset();
 
-  // The run driver behind RunORVEN: 0, -1 or -2.  Never throws.
+  // The run driver behind RunORVEN: 0, -1 or -2.  Never throws.  One run
+  // at a time: a call while a run is going on (from another thread)
+  // returns -1 at once and changes nothing.
   int run(const RunRequest& request);
 
   // Appends one entry (without a trailing line feed) to the message list.
@@ -67,12 +73,21 @@ class EditsLayer {
   // row statements; false when it cannot be opened (every row is then
   // lost and counted).
   bool openErrorDatabase(const std::string& path);
-  // "BEGIN TRANSACTION" / "END TRANSACTION" on errorDb; each answers
-  // whether it succeeded (the reason on errorDb).
+  // Creates a new database at `path` (which must not exist) with the
+  // schema, opens `errorDb` on it and prepares the row statements.  False,
+  // with the reason on errorDb, when any of that fails.
+  bool createRunDatabase(const std::string& path);
+  // The run's transaction on errorDb: begin answers whether it began; end
+  // commits and answers whether it did (a failed commit is rolled back).
+  // Closing the database rolls back a transaction still open.
   bool beginErrorTransaction();
   bool endErrorTransaction();
   // Releases the row statements and closes errorDb (null afterwards).
   void closeErrorDatabase();
+  // Whether a row of the run was lost (a failed write, or a callback that
+  // could not store what the engine reported), and why.
+  bool storageFailed() const;
+  std::string storageFailure() const;
 
   // Failure rows.  The engine calls these two during Edit_RunEdits and
   // Edit_GetEditDetails, with this object as the context.
@@ -146,20 +161,68 @@ class EditsLayer {
   int totalErrorMessages = 0;
   int totalWarningMessages = 0;
 
-  // The run's prepared row statements, alive while errorDb is open.
+  // The run's prepared row statements and its transaction, alive while
+  // errorDb is open.
   std::unique_ptr<ErrorRows> errorRows;
+  std::unique_ptr<db::Transaction> errorTransaction;
+
+  // Appends the engine's pending error texts on `handle` (each terminated
+  // within its buffer), or `fallback` when it has none, so that no engine
+  // failure goes without a message; marks the run as having met a problem.
+  void engineProblem(int handle, const std::string& fallback);
+  // Set when a callback met a problem or could not store its row; the run
+  // driver turns them into its result.
+  bool callbackProblem = false;
+  std::string callbackFailure;
 
  private:
+  // How a phase of the run ended: the run goes on, or it has ended (its
+  // result already made).
+  enum class Phase { kGoOn, kEnded };
+  // How the record loop ended.
+  enum class LoopEnd { kFinished, kStoppedClean, kWriteFailed };
+
   int runSteps(const RunRequest& request, RunState* state);
-  // Every record of the requested range through every edit set: 0, or -2
-  // when the run stops after a record without errors.
-  int recordLoop(const RunRequest& request, RunState* state);
+  // The phases of a run, in their order (run_setup.cpp, run_database.cpp,
+  // record_loop.cpp, run_finish.cpp).
+  void beginRun(const RunRequest& request, RunState* state);
+  Phase checkArguments(const RunRequest& request, RunState* state);
+  Phase claimFolder(RunState* state);
+  void openRunLog(RunState* state);
+  Phase openRunMetafile(const RunRequest& request, RunState* state);
+  Phase measureDataFile(const RunRequest& request, RunState* state);
+  void readCatalogue(const RunRequest& request, RunState* state,
+                     RunInformation* info);
+  Phase prepareErrorDatabase(RunState* state);
+  Phase loadEditSets(const RunRequest& request, RunState* state);
+  LoopEnd recordLoop(const RunRequest& request, RunState* state);
+  int finishRun(const RunRequest& request, RunState* state,
+                RunInformation* info);
+  int stopAfterCleanRecord(RunState* state);
+
+  // The record loop's pieces (record_loop.cpp).
+  void runEditSets(const RunRequest& request, RunState* state, char* record,
+                   int* errors_count, bool* recordHasErrors);
+  void storeRecordRow(RunState* state, const char* record, int errors_count);
+  bool reportProgress(const RunRequest& request, RunState* state);
+  void checkDataFileRead(const RunRequest& request, RunState* state);
+
+  // Ends the run as failed: the message, status 4, the run's metafile
+  // closed, the log line (none when null) and the log closed.  -1.
+  int fatal(RunState* state, const std::string& text, const char* logLine);
+  // Appends a problem's text, makes the result -1 and writes its log line
+  // (none when null); the run goes on.
+  void problem(RunState* state, const std::string& text, const char* logLine);
+  // The fatal failure of a lost row: "Could not write the error
+  // database." with SQLite's reason; the transaction rolled back.
+  int writeFailure(RunState* state);
+
   // Hands each edit option to the engine; each refusal is a problem.
   void setEditOptions(const RunRequest& request, RunState* state);
-  // Appends the engine's pending error texts as problems (set-up steps).
-  void collectEngineErrors(RunState* state);
   // Closes the run's metafile handle and error database if they are open.
   void releaseRunResources();
+
+  std::atomic<bool> running_{false};
 };
 
 }  // namespace quillark

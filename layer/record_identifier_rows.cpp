@@ -12,10 +12,6 @@ namespace quillark {
 
 namespace {
 
-// Characters an identifier name or value keeps, as the fixed slots of the
-// row always have.
-constexpr long long kSlotCharacters = 2000;
-
 // Positions (from 1) of the first and last character of a field, in 64
 // bits so that no start and length overflow.  last < first: no character.
 struct FieldSpan {
@@ -31,9 +27,11 @@ FieldSpan spanOf(const LayoutField& field) {
   return FieldSpan{first, last};
 }
 
+// The text is stored whole: a field is never longer than a record, whose
+// size is an int.
 RowText slotText(const char* data, long long size) {
   if (size <= 0) return RowText{"", 0};
-  return RowText{data, static_cast<int>(std::min(size, kSlotCharacters))};
+  return RowText{data, static_cast<int>(std::min<long long>(size, 2147483647LL))};
 }
 
 }  // namespace

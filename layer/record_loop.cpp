@@ -1,6 +1,7 @@
 // The record loop: every record of the requested range through every edit
 // set, counting errors and error records, storing the error-record rows,
-// reporting progress and watching for a halt.
+// reporting progress and watching for a halt.  A row that cannot be stored
+// ends the loop at once: the run then fails instead of claiming it.
 #include <algorithm>
 #include <cstring>
 
@@ -11,116 +12,128 @@
 
 namespace quillark {
 
-int EditsLayer::recordLoop(const RunRequest& request, RunState* state) {
+EditsLayer::LoopEnd EditsLayer::recordLoop(const RunRequest& request,
+                                           RunState* state) {
   RunState& s = *state;
-  EngineFunctions& fn = engine->functions;
-
-  // Step 1: a file that cannot be opened again is a problem; the run then
+  // A file that cannot be opened again is a problem; the run then
   // processes no record and still reaches its end.
-  if (!s.data.open(request.dataFileName)) {
-    addMessage("Could not open data file.");
-    s.result = -1;
-  }
+  if (!s.data.open(request.dataFileName))
+    problem(state, "Could not open data file.", nullptr);
   std::FILE* data = s.data.file;
   char* record = s.recordBuffer.data();
   const int readLimit = s.recordSize + 2;
 
-  // Step 2: the records before the range.
   while (data != nullptr && !std::feof(data) &&
          currentRecord < request.firstRecord) {
-    std::fgets(record, readLimit, data);
+    if (std::fgets(record, readLimit, data) == nullptr) break;
     ++currentRecord;
   }
 
-  // Steps 3 and 4.
   s.log.line("Begin running edits: " + calendarText(std::time(nullptr)) + "\n");
   s.cumulativeErrors = 0;
   int errors_count = 0;
-
   while (data != nullptr && !std::feof(data) &&
          currentRecord <= request.lastRecord) {
     currentEditTag.clear();
     bool recordHasErrors = false;
     if (std::fgets(record, readLimit, data) == nullptr) break;
     recordFailures.clear();
+    runEditSets(request, state, record, &errors_count, &recordHasErrors);
+    if (storageFailed()) return LoopEnd::kWriteFailed;
 
-    for (const char* tag : request.editSetTagList) {
-      // Zeroed first: an engine call that fails without writing the count
-      // must not count the previous record's errors again.
-      errors_count = 0;
-      if (fn.Edit_RunEdits(engineHandle, tag, request.layoutTag, record,
-                           request.runFlags, &errors_count, this,
-                           onEditFailure) == -1) {
-        int system_error_count = 0;
-        if (fn.Edit_GetEngineErrorsCount(engineHandle, &system_error_count) == 0) {
-          for (int i = 1; i <= system_error_count; ++i) {
-            char error_buffer[1000] = {0};
-            if (fn.Edit_GetEngineErrorByIndex(engineHandle, i, error_buffer,
-                                              sizeof error_buffer) == 0)
-              addMessage(error_buffer);
-          }
-        }
-        s.result = -1;
-      }
-      s.cumulativeErrors += errors_count;
-      if (detailedErrorLimit > 0 && s.cumulativeErrors >= detailedErrorLimit) {
-        detailLimitRecord = currentRecord;
-        detailedErrorsEnabled = false;
-      }
-      if (errors_count != 0) recordHasErrors = true;
-    }
-
-    // Stop after a clean record.
     if (errors_count == 0 && request.reportOptions.stopOnCleanRecord) {
       runStatus = QUILLARK_STATUS_STOPPED_CLEAN;
-      return -2;
+      return LoopEnd::kStoppedClean;
     }
-
     ++s.processed;
     if (recordHasErrors) {
       ++s.errorRecords;
-      if (!request.suppressErrorRecords && detailedErrorsEnabled) {
-        if (s.recordSize >= s.identifierEnd) {
-          storeErrorRecord(record, s.recordIdentifiers, errors_count);
-        } else {
-          // Identifier fields past the end of a short record read as blanks.
-          std::fill(s.paddedBuffer.begin(), s.paddedBuffer.end(), ' ');
-          size_t n = std::min(std::strlen(record), s.paddedBuffer.size());
-          std::memcpy(s.paddedBuffer.data(), record, n);
-          storeErrorRecord(s.paddedBuffer.data(), s.recordIdentifiers,
-                           errors_count);
-        }
-      }
+      if (!request.suppressErrorRecords && detailedErrorsEnabled)
+        storeRecordRow(state, record, errors_count);
+      if (storageFailed()) return LoopEnd::kWriteFailed;
     }
-
-    // Progress and halt.
-    if ((request.progressCallback != nullptr && s.processed % 100 == 0) ||
-        haltRequested) {
-      if (request.progressCallback != nullptr) {
-        double elapsed = (platform::tickMillis() - s.startTicks) / 1000.0;
-        // The divisor passes through single precision, as hosts have
-        // always seen it.
-        double remaining = static_cast<double>(s.total - s.processed) *
-                           elapsed /
-                           static_cast<double>(static_cast<float>(s.processed));
-        request.progressCallback(0, s.processed, s.total, s.errorRecords,
-                                 s.cumulativeErrors, remaining);
-      }
-      if (haltRequested) {
-        runStatus = QUILLARK_STATUS_HALTED;
-        break;
-      }
-    }
+    if (reportProgress(request, state)) break;
     if (s.processed % 50000 == 0)
       s.log.line(clockText(std::time(nullptr)) + " " +
                  std::to_string(s.processed) + "\n");
     ++currentRecord;
   }
+  checkDataFileRead(request, state);
 
   if (request.progressCallback != nullptr)
     request.progressCallback(0, s.processed, s.total, s.errorRecords,
                              s.cumulativeErrors, 0.0);
-  return 0;
+  return LoopEnd::kFinished;
+}
+
+void EditsLayer::runEditSets(const RunRequest& request, RunState* state,
+                             char* record, int* errors_count,
+                             bool* recordHasErrors) {
+  RunState& s = *state;
+  for (const char* tag : request.editSetTagList) {
+    // Zeroed first: an engine call that fails without writing the count
+    // must not count the previous record's errors again.
+    *errors_count = 0;
+    if (engine->functions.Edit_RunEdits(engineHandle, tag, request.layoutTag,
+                                        record, request.runFlags, errors_count,
+                                        this, onEditFailure) == -1) {
+      engineProblem(engineHandle, "Edit_RunEdits failed on record " +
+                                      std::to_string(currentRecord) + ".");
+      s.result = -1;
+    }
+    s.cumulativeErrors += *errors_count;
+    if (detailedErrorLimit > 0 && s.cumulativeErrors >= detailedErrorLimit) {
+      detailLimitRecord = currentRecord;
+      detailedErrorsEnabled = false;
+    }
+    if (*errors_count != 0) *recordHasErrors = true;
+  }
+}
+
+void EditsLayer::storeRecordRow(RunState* state,
+                                const char* record, int errors_count) {
+  RunState& s = *state;
+  if (s.recordSize >= s.identifierEnd) {
+    storeErrorRecord(record, s.recordIdentifiers, errors_count);
+    return;
+  }
+  // Identifier fields past the end of a short record read as blanks.
+  std::fill(s.paddedBuffer.begin(), s.paddedBuffer.end(), ' ');
+  size_t n = std::min(std::strlen(record), s.paddedBuffer.size());
+  std::memcpy(s.paddedBuffer.data(), record, n);
+  storeErrorRecord(s.paddedBuffer.data(), s.recordIdentifiers, errors_count);
+}
+
+bool EditsLayer::reportProgress(const RunRequest& request, RunState* state) {
+  RunState& s = *state;
+  if (!((request.progressCallback != nullptr && s.processed % 100 == 0) ||
+        haltRequested))
+    return false;
+  if (request.progressCallback != nullptr) {
+    double elapsed = (platform::tickMillis() - s.startTicks) / 1000.0;
+    // The divisor passes through single precision, as hosts have always
+    // seen it.
+    double remaining = static_cast<double>(s.total - s.processed) * elapsed /
+                       static_cast<double>(static_cast<float>(s.processed));
+    request.progressCallback(0, s.processed, s.total, s.errorRecords,
+                             s.cumulativeErrors, remaining);
+  }
+  if (!haltRequested) return false;
+  runStatus = QUILLARK_STATUS_HALTED;
+  return true;
+}
+
+void EditsLayer::checkDataFileRead(const RunRequest& request, RunState* state) {
+  std::FILE* data = state->data.file;
+  if (data == nullptr) return;
+  // A read error, or a file that shrank under the run: the records after
+  // that point were never processed, which the run must not pass over.
+  std::uint64_t sizeNow = 0;
+  const bool cutShort = std::feof(data) &&
+                        platform::fileSize(request.dataFileName, &sizeNow) &&
+                        sizeNow < state->fileSize;
+  if (std::ferror(data) || cutShort)
+    problem(state, "Could not read data file.", "Could not read data file.\n");
 }
 
 }  // namespace quillark

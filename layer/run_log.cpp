@@ -11,8 +11,10 @@ std::string executableDirectory() {
   return path.substr(0, cut + 1);
 }
 
-std::string runLogPath() {
-  return executableDirectory() + platform::pathSeparator() + "edits_log.txt";
+std::string runLogPath() { return runLogPath(executableDirectory()); }
+
+std::string runLogPath(const std::string& executableFolder) {
+  return executableFolder + platform::pathSeparator() + "edits_log.txt";
 }
 
 }  // namespace quillark

@@ -19,6 +19,8 @@ std::string executableDirectory();
 // and "edits_log.txt".  The directory already ends in a separator, so the
 // result holds a doubled one, which every file system accepts.
 std::string runLogPath();
+// The same for a given executable folder.
+std::string runLogPath(const std::string& executableFolder);
 
 class RunLog {
  public:

@@ -28,6 +28,13 @@ struct RunRequest {
   int detailedErrorLimit = 0;
   ReportOptions reportOptions = {};
   QuillarkProgressCallback progressCallback = nullptr;
+
+  // Arrays the host passed as null with a positive count.  They are left
+  // unread (their lists stay empty) and the run refuses them by name.
+  bool editSetTagsNull = false;
+  bool identifierTagsNull = false;
+  bool sortedIdentifierTagsNull = false;
+  bool editOptionsNull = false;
 };
 
 }  // namespace quillark

@@ -6,6 +6,7 @@
 #define QUILLARK_PLATFORM_PLATFORM_H_
 
 #include <cstdint>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -53,6 +54,28 @@ char pathSeparator();
 // Size in bytes of the file at `path`.  False when its attributes cannot be
 // read (missing file, no access).
 bool fileSize(const char* path, std::uint64_t* size);
+
+// An exclusive lock that the operating system holds for this process on a
+// lock file, and drops when the process ends however it ends.  The file is
+// created when missing and left in place.
+using LockHandle = std::intptr_t;
+enum class LockResult {
+  kLocked,  // the lock is ours; release it with unlockFile
+  kBusy,    // another holder has it (any process, or this one)
+  kNoFile,  // the file cannot be made or locked here (read-only folder)
+};
+LockResult lockFile(const std::string& path, LockHandle* handle);
+void unlockFile(LockHandle handle);
+
+// Replaces the file at `to` with the file at `from` in one step (a rename
+// over it); false when it cannot, `to` then being as it was.
+bool replaceFile(const std::string& from, const std::string& to);
+
+// True when the file at `path` could be replaced now: it is missing, or a
+// file that no other program holds open against it.  A directory, a
+// read-only file or (on Windows) a file another program holds open without
+// letting it go cannot be replaced.
+bool canReplace(const std::string& path);
 
 // Creates the directory `path` (its parent must exist).  True when it
 // exists afterwards, whether created now or before.

@@ -5,6 +5,8 @@
 
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -80,6 +82,37 @@ bool fileSize(const char* path, std::uint64_t* size) {
   if (stat(path, &info) != 0) return false;
   *size = static_cast<std::uint64_t>(info.st_size);
   return true;
+}
+
+LockResult lockFile(const std::string& path, LockHandle* handle) {
+  if (fault::shouldFail(fault::Site::kFileOpen)) return LockResult::kNoFile;
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return LockResult::kNoFile;
+  // flock locks belong to the open file: a second open in this process is
+  // refused as another process would be.
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const bool busy = errno == EWOULDBLOCK;
+    close(fd);
+    return busy ? LockResult::kBusy : LockResult::kNoFile;
+  }
+  *handle = fd;
+  return LockResult::kLocked;
+}
+
+void unlockFile(LockHandle handle) {
+  // Closing the descriptor drops the lock with it.
+  if (handle >= 0) close(static_cast<int>(handle));
+}
+
+bool replaceFile(const std::string& from, const std::string& to) {
+  return rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool canReplace(const std::string& path) {
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0) return errno == ENOENT;
+  // A rename replaces an open file here; it cannot replace a directory.
+  return !S_ISDIR(info.st_mode);
 }
 
 bool createDirectory(const std::string& path) {

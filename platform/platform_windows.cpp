@@ -113,6 +113,56 @@ bool fileSize(const char* path, std::uint64_t* size) {
   return true;
 }
 
+LockResult lockFile(const std::string& path, LockHandle* handle) {
+  if (fault::shouldFail(fault::Site::kFileOpen)) return LockResult::kNoFile;
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return LockResult::kNoFile;
+  OVERLAPPED at = {};
+  if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                  1, 0, &at)) {
+    const DWORD error = GetLastError();
+    CloseHandle(file);
+    return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING
+               ? LockResult::kBusy
+               : LockResult::kNoFile;
+  }
+  *handle = reinterpret_cast<LockHandle>(file);
+  return LockResult::kLocked;
+}
+
+void unlockFile(LockHandle handle) {
+  HANDLE file = reinterpret_cast<HANDLE>(handle);
+  if (file == nullptr || file == INVALID_HANDLE_VALUE) return;
+  OVERLAPPED at = {};
+  UnlockFileEx(file, 0, 1, 0, &at);
+  CloseHandle(file);
+}
+
+bool replaceFile(const std::string& from, const std::string& to) {
+  return MoveFileExA(from.c_str(), to.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool canReplace(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+  }
+  if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))
+    return false;
+  // Asking for the right to delete it fails while another program holds it
+  // open without sharing that right, exactly when a rename over it would.
+  HANDLE file = CreateFileA(path.c_str(), DELETE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}
+
 bool createDirectory(const std::string& path) {
   if (CreateDirectoryA(path.c_str(), nullptr)) return true;
   DWORD attributes = GetFileAttributesA(path.c_str());

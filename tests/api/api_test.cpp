@@ -3,11 +3,14 @@
 // well, to count and fail its calls.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "personnel_data.h"
 #include "platform/platform.h"
 #include "support/orven_library.h"
 #include "support/sample_metafile.h"
@@ -208,6 +211,96 @@ TEST_F(ApiTest, UninitialiseReleasesTheEngineAndInitialiseLoadsItAgain) {
   EXPECT_EQ(lib.GetORVENRunStatus(), -1);
   ASSERT_EQ(lib.Initialize_API(), 0);
   EXPECT_TRUE(isModuleLoaded(ORVEN_LIBRARY_NAME));
+  EXPECT_EQ(lib.GetErrorMessageCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A run of the personnel sample through the exports: both edit sets, no
+// report files.
+int runPersonnel(QuillarkLibrary& lib, const std::string& dataFile,
+                 const std::string& metafile) {
+  const char* sets[] = {"PERS_CORE", "PERS_AUDIT"};
+  const int identifiers[] = {1, 2};
+  return lib.RunORVEN("config", dataFile.c_str(), metafile.c_str(), "meta",
+                      "PERSONNEL", sets, 2, identifiers, 2, nullptr, 0, 0,
+                      nullptr, 0, 0, 10000000, 0, 0, quillark_host::noReports(),
+                      nullptr);
+}
+
+TEST_F(ApiTest, NullArraysWithPositiveCountsAreRefusedByName) {
+  ASSERT_EQ(lib.Initialize_API(), 0);
+  const char* sets[] = {"PERS_CORE", "PERS_AUDIT", "PERS_CORE"};
+  const int numbers[] = {1, 2, 3};
+  const EditOption options[] = {{2, 1, 0, 0, 0, 0}, {2, 1, 0, 0, 0, 0}, {2, 1, 0, 0, 0, 0}};
+  const struct {
+    const char** sets;
+    const int* identifiers;
+    const int* sorted;
+    const EditOption* options;
+    const char* message;
+  } cases[] = {
+      {nullptr, numbers, numbers, options, "Edit set tag list is NULL."},
+      {sets, nullptr, numbers, options, "Identifier tag list is NULL."},
+      {sets, numbers, nullptr, options, "Sorted identifier tag list is NULL."},
+      {sets, numbers, numbers, nullptr, "Edit option list is NULL."},
+  };
+  for (const auto& c : cases) {
+    engine->resetFaults();
+    EXPECT_EQ(lib.RunORVEN("config", "data", metafile.c_str(), "meta", "PERSONNEL",
+                           c.sets, 3, c.identifiers, 3, c.sorted, 3, 0, c.options,
+                           3, 0, 0, 0, 0, quillark_host::noReports(), nullptr),
+              -1);
+    EXPECT_EQ(lib.GetORVENRunStatus(), 4);
+    EXPECT_EQ(lib.messages(), std::vector<std::string>{c.message});
+    EXPECT_EQ(engine->callCount(nullptr), 0) << c.message;
+  }
+}
+
+TEST_F(ApiTest, StatusAndHaltFromOtherThreadsDuringARun) {
+  ASSERT_EQ(lib.Initialize_API(), 0);
+  const std::string data = dir.file("personnel.dat");
+  ASSERT_TRUE(orven_samples::writePersonnelData(data, 100000, 0.2, 3));
+  std::atomic<bool> done{false};
+  std::atomic<int> polls{0};
+  // One thread only watches; the other waits for the run and halts it.
+  std::thread watcher([&] {
+    while (!done) {
+      const int status = lib.GetORVENRunStatus();
+      EXPECT_TRUE(status == 0 || status == 1 || status == 3) << status;
+      ++polls;
+    }
+  });
+  std::thread halter([&] {
+    while (!done && lib.GetORVENRunStatus() != 1) std::this_thread::yield();
+    lib.HaltORVEN();
+  });
+  EXPECT_EQ(runPersonnel(lib, data, metafile), 0);
+  done = true;
+  watcher.join();
+  halter.join();
+  EXPECT_EQ(lib.GetORVENRunStatus(), 3);
+  EXPECT_GT(polls.load(), 0);
+}
+
+TEST_F(ApiTest, TwoThreadsCallingRunAtOnceRunOneAtATime) {
+  ASSERT_EQ(lib.Initialize_API(), 0);
+  const std::string data = dir.file("personnel.dat");
+  ASSERT_TRUE(orven_samples::writePersonnelData(data, 5000, 0.2, 3));
+  int results[2] = {1, 1};
+  std::thread first([&] { results[0] = runPersonnel(lib, data, metafile); });
+  std::thread second([&] { results[1] = runPersonnel(lib, data, metafile); });
+  first.join();
+  second.join();
+  // The later call either came during the other run (-1, which changed
+  // nothing of it) or after it.
+  EXPECT_TRUE((results[0] == 0 && results[1] == -1) ||
+              (results[0] == -1 && results[1] == 0) ||
+              (results[0] == 0 && results[1] == 0))
+      << results[0] << " " << results[1];
+  EXPECT_EQ(lib.GetORVENRunStatus(), 2);
   EXPECT_EQ(lib.GetErrorMessageCount(), 0);
 }
 

@@ -72,8 +72,9 @@ def test_a_message_repeated_for_every_record_is_printed_once_with_its_count(quil
     assert done.returncode == 4
     err = lines(done.stderr)
     repeated = [l for l in err if "NO_SUCH_SET" in l and "times)" in l]
+    # Once for each of the 1500 records, and once for the set's summaries.
     assert repeated == ["quillark: Edit set NO_SUCH_SET is not loaded for layout PERSONNEL"
-                        " (1500 times)"]
+                        " (1501 times)"]
     assert len(err) < 10
     assert result_of(done.stdout)["Result"] == "the run met problems (see the messages above)"
 

@@ -47,12 +47,6 @@ TEST_F(EditEngineTest, OpenAndClose) {
   EXPECT_GE(engine.metafileHandle(), 0);
   EXPECT_EQ(engine.metafilePath(), metafile);
 
-  // A refused path changes neither the handle nor the path.
-  int handle = engine.metafileHandle();
-  EXPECT_EQ(engine.openMetafile(dir.file("missing.meta"), &version), -1);
-  EXPECT_EQ(engine.metafileHandle(), handle);
-  EXPECT_EQ(engine.metafilePath(), metafile);
-
   probe.resetFaults();
   EXPECT_EQ(engine.closeMetafile(), 0);
   EXPECT_EQ(probe.callCount("Edit_Exit"), 1);
@@ -63,6 +57,26 @@ TEST_F(EditEngineTest, OpenAndClose) {
   probe.resetFaults();
   EXPECT_EQ(engine.closeMetafile(), 0);
   EXPECT_EQ(probe.callCount(nullptr), 0);
+}
+
+TEST_F(EditEngineTest, OpeningAgainClosesTheEarlierHandleFirst) {
+  EditEngine engine;
+  int version = 0;
+  ASSERT_EQ(engine.openMetafile(metafile, &version), 0);
+  const int first = engine.metafileHandle();
+  probe.resetFaults();
+  ASSERT_EQ(engine.openMetafile(metafile, &version), 0);
+  EXPECT_EQ(probe.callCount("Edit_Exit"), 1);
+  EXPECT_NE(probe.Edit_Exit(first), 0);  // closed already
+
+  // A refused path leaves nothing open, the earlier handle closed too.
+  probe.resetFaults();
+  const int second = engine.metafileHandle();
+  EXPECT_EQ(engine.openMetafile(dir.file("missing.meta"), &version), -1);
+  EXPECT_EQ(probe.callCount("Edit_Exit"), 1);
+  EXPECT_NE(probe.Edit_Exit(second), 0);
+  EXPECT_EQ(engine.metafileHandle(), -1);
+  EXPECT_EQ(engine.metafilePath(), "");
 }
 
 TEST_F(EditEngineTest, RefusedCloseKeepsTheHandleForAnotherTry) {

@@ -111,12 +111,12 @@ TEST_F(RecordIdentifierRows, FortyOneIdentifiersStoreTheFirstForty) {
   EXPECT_EQ(onlyRecord(), expectedRecord(7, slots, 12));
 }
 
-TEST_F(RecordIdentifierRows, NamesAndValuesKeepTwoThousandCharacters) {
-  const std::string record(2500, 'r');
+TEST_F(RecordIdentifierRows, LongNamesAndValuesAreStoredWhole) {
+  // Nothing is cut at the 2000 characters of the old fixed slots.
+  const std::string record = std::string(4999, 'r') + "s";
   const std::string name(2100, 'n');
-  layer.storeErrorRecord(record.c_str(), {identifier(name, 1, 2500)}, 1);
-  EXPECT_EQ(onlyRecord(),
-            expectedRecord(0, {std::string(2000, 'n'), std::string(2000, 'r')}, 1));
+  layer.storeErrorRecord(record.c_str(), {identifier(name, 1, 5000)}, 1);
+  EXPECT_EQ(onlyRecord(), expectedRecord(0, {name, record}, 1));
 }
 
 TEST_F(RecordIdentifierRows, NoIdentifiersStillStoreTheRecord) {

@@ -10,83 +10,12 @@
 #include <string>
 #include <vector>
 
-#include <sqlite3.h>
-
-#include "layer/quillarklayer.h"
 #include "metafile_builder.h"
-#include "layer/run_log.h"
-#include "personnel_data.h"
-#include "platform/platform.h"
-#include "support/orven_library.h"
-#include "support/sample_metafile.h"
-#include "support/temp_dir.h"
-
-using quillark::EditsLayer;
-using quillark::RunRequest;
-using testing_support::OrvenLibrary;
-using testing_support::TempDir;
+#include "run/run_fixture.h"
 
 namespace {
 
-struct Progress {
-  int processed;
-  int total;
-  int errorRecords;
-  int errors;
-  double remaining;
-};
-
-// The progress calls of the run in progress, and a halt to ask for.
-std::vector<Progress> g_progress;
-EditsLayer* g_haltLayer = nullptr;
-int g_haltAt = -1;
-
-void recordProgress(int zero, int processed, int total, int errorRecords,
-                    int errors, double remaining) {
-  EXPECT_EQ(zero, 0);
-  g_progress.push_back({processed, total, errorRecords, errors, remaining});
-  if (g_haltLayer != nullptr && processed == g_haltAt)
-    g_haltLayer->haltRequested = true;
-}
-
-class RunTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(probe.loaded());
-    ASSERT_EQ(testing_support::buildSampleMetafile(metafile), "");
-    ASSERT_EQ(layer.initialise(), 0);
-    request.configuration = "config";
-    request.dataFileName = dataFile.c_str();
-    request.metafilePath = metafile.c_str();
-    request.metafileName = "personnel";
-    request.layoutTag = "PERSONNEL";
-    request.editSetTagList = {"PERS_CORE", "PERS_AUDIT"};
-    request.identifierTagList = {1, 2};
-    request.sortedIdentifierTagList = {2};
-    request.firstRecord = 0;
-    request.lastRecord = 1000000;
-    request.reportOptions.reportSelection = 5;  // no report files
-    g_progress.clear();
-    g_haltLayer = nullptr;
-    g_haltAt = -1;
-    probe.resetFaults();
-  }
-  void TearDown() override { probe.resetFaults(); }
-
-  void writeData(int records, double errorRate = 0.2) {
-    ASSERT_TRUE(orven_samples::writePersonnelData(dataFile, records, errorRate, 7));
-  }
-  std::string log() const {
-    return testing_support::readFile(quillark::runLogPath());
-  }
-
-  OrvenLibrary probe;
-  TempDir dir;
-  std::string metafile = dir.file("personnel.meta");
-  std::string dataFile = dir.file("personnel.dat");
-  EditsLayer layer;
-  RunRequest request;
-};
+using namespace run_test;
 
 TEST_F(RunTest, EmptyDataFileWritesEveryLogLineInOrder) {
   ASSERT_TRUE(testing_support::writeFile(dataFile, ""));
@@ -222,11 +151,12 @@ TEST_F(RunTest, SetUpProblemsLetTheRunGoOn) {
   EXPECT_EQ(layer.run(request), -1);
   EXPECT_EQ(layer.runStatus.load(), 2);
   // The set that failed to load is still run on every record, and the
-  // engine's refusal of each of those runs is a message too.
+  // engine's refusal of each of those runs is a message too, as is its
+  // refusal of the set's summaries.
   std::vector<std::string> expected = {"Unable to load edit set NO_SUCH_SET",
                                        "A problem occurred in setting edit options.",
                                        "A problem occurred in setting edit options."};
-  expected.insert(expected.end(), 10,
+  expected.insert(expected.end(), 11,
                   "Edit set NO_SUCH_SET is not loaded for layout PERSONNEL");
   EXPECT_EQ(layer.errorMessages, expected);
   std::string text = log();
@@ -235,15 +165,6 @@ TEST_F(RunTest, SetUpProblemsLetTheRunGoOn) {
   EXPECT_NE(text.find("A problem occurred in setting edit options.\r\n", first + 1),
             std::string::npos);
   EXPECT_EQ(probe.callCount("Edit_SetEditOptions"), 3);
-}
-
-TEST_F(RunTest, ANullEditSetTagIsRefusedNotFatal) {
-  writeData(3);
-  request.editSetTagList = {"PERS_CORE", nullptr};
-  EXPECT_EQ(layer.run(request), -1);
-  EXPECT_EQ(layer.runStatus.load(), 2);
-  ASSERT_FALSE(layer.errorMessages.empty());
-  EXPECT_EQ(layer.errorMessages[0], "Unable to load edit set ");
 }
 
 TEST_F(RunTest, EngineFailuresBecomeMessages) {
@@ -333,29 +254,6 @@ TEST_F(RunTest, TwoRunsInARowLogOnlyTheSecond) {
   request.dataFileName = nullptr;
   EXPECT_EQ(layer.run(request), -1);
   EXPECT_EQ(log(), "Metafile initialized.\r\nData file name is NULL.");
-}
-
-// The error database the last run of this program wrote.
-std::string errorDatabasePath() {
-  const char sep = quillark::platform::pathSeparator();
-  return quillark::executableDirectory() + sep + "ORVEN Databases" + sep + "errors.db";
-}
-
-// The first column of the first row of `sql` over the last run's error
-// database, as text ("" when there is none).
-std::string scalar(const std::string& sql) {
-  sqlite3* db = nullptr;
-  std::string value;
-  if (sqlite3_open_v2(errorDatabasePath().c_str(), &db, SQLITE_OPEN_READONLY,
-                      nullptr) == SQLITE_OK) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0))
-      value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-    sqlite3_finalize(statement);
-  }
-  sqlite3_close(db);
-  return value;
 }
 
 TEST_F(RunTest, TheErrorDatabaseHoldsTheRun) {

@@ -1,0 +1,97 @@
+// The end of a run: the engine's summaries, the run information, the
+// commit, the new database in the place of the old one, and the reports.
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "layer/library_version.h"
+#include "layer/local_time.h"
+#include "layer/quillarklayer.h"
+#include "layer/run_state.h"
+#include "report/report_dispatcher.h"
+
+namespace quillark {
+
+namespace {
+
+void fillRunInformation(const RunRequest& request, const RunState& s,
+                        std::time_t endTime, RunInformation* info) {
+  char elapsedTimeBuf[100] = {0};
+  formatElapsedTime(s.startTime, endTime, elapsedTimeBuf, sizeof elapsedTimeBuf);
+  info->startText = dateTimeText(s.startTime);
+  info->endText = dateTimeText(endTime);
+  info->elapsedText = elapsedTimeBuf;
+  info->configuration = request.configuration ? request.configuration : "";
+  info->libraryVersion = kLibraryVersion;
+  info->dataFileName = request.dataFileName;
+  info->recordsInFile = s.recordsInFile;
+  info->firstRecord = request.firstRecord;
+  info->lastRecord = request.lastRecord;
+  info->metafileName = request.metafileName ? request.metafileName : "";
+  info->editSetTags.assign(request.editSetTagList.begin(),
+                           request.editSetTagList.end());
+  info->sortedIdentifiers = s.sortedIdentifiers;
+  info->runFlags = request.runFlags;
+  info->processed = s.processed;
+  info->errorRecords = s.errorRecords;
+  info->detailedErrorLimit = request.detailedErrorLimit;
+}
+
+}  // namespace
+
+int EditsLayer::finishRun(const RunRequest& request, RunState* state,
+                          RunInformation* info) {
+  RunState& s = *state;
+  const int summaryFlag = request.reportOptions.errorsOnlySummary ? 0 : 1;
+  int temp_errors = 0, temp_warnings = 0, temp_skips = 0,
+      temp_error_messages = 0, temp_warning_messages = 0;
+  for (const char* tag : request.editSetTagList) {
+    // Its failure loses the set's summaries: a problem, not silence.
+    if (engine->functions.Edit_GetRunEditsSummary(
+            engineHandle, tag, request.layoutTag, summaryFlag, &temp_errors,
+            &temp_warnings, &temp_skips, &temp_error_messages,
+            &temp_warning_messages, this, onEditSummary) != 0)
+      engineProblem(engineHandle, std::string("Edit_GetRunEditsSummary failed "
+                                              "for edit set ") + tag + ".");
+  }
+  s.metafile.close();
+  const std::time_t endTime = std::time(nullptr);
+  std::printf("End time: %s", calendarText(endTime).c_str());
+  s.log.line("Finished running edits: " + clockText(endTime) + "\n");
+
+  fillRunInformation(request, s, endTime, info);
+  info->totalErrorMessages = totalErrorMessages;
+  info->totalWarningMessages = totalWarningMessages;
+  storeRunInformation(*info);
+  if (storageFailed() || !endErrorTransaction()) {
+    if (!storageFailed()) callbackFailure = errorDb.error();
+    return writeFailure(state);
+  }
+  if (!s.database.keep())
+    return fatal(state, "Could not create error database.",
+                 "Could not create error database.\n");
+
+  if (writeReports(s.database.finalPath().c_str(), request.reportOptions) != 0)
+    problem(state, "Could not write the edits report.",
+            "Could not write the edits report.\n");
+  s.log.line("Finished writing edits report.");
+  s.log.close();
+  if (callbackProblem) s.result = -1;
+  // A halted run keeps its status.
+  if (runStatus == QUILLARK_STATUS_RUNNING) runStatus = QUILLARK_STATUS_FINISHED;
+  return s.result;
+}
+
+int EditsLayer::stopAfterCleanRecord(RunState* state) {
+  // No summaries, run information or reports, and the run's rows are not
+  // committed; the file with its schema and sort row takes the old one's
+  // place, as a run that stops here has always left it.
+  closeErrorDatabase();
+  state->metafile.close();
+  if (!state->database.keep())
+    return fatal(state, "Could not create error database.",
+                 "Could not create error database.\n");
+  return -2;
+}
+
+}  // namespace quillark

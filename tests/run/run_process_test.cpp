@@ -1,0 +1,129 @@
+// Runs in processes of their own: two processes starting a run on the same
+// host folder, and a host whose folder's path is longer than any fixed
+// buffer.  The host program is started through the system's command
+// interpreter.
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "run/run_fixture.h"
+
+namespace {
+
+using namespace run_test;
+namespace fs = std::filesystem;
+
+bool onWindows() { return quillark::platform::pathSeparator() == '\\'; }
+
+std::string hostFolder() {
+  const char sep = quillark::platform::pathSeparator();
+  return quillark::executableDirectory() + ".." + sep + "run-host" + sep;
+}
+
+std::string hostName() {
+  return onWindows() ? "quillark_run_host.exe" : "quillark_run_host";
+}
+
+std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
+
+// Runs the host program at `program` with `arguments` (quoted each) and
+// waits for it.
+int runHost(const std::string& program, const std::vector<std::string>& arguments) {
+  std::string command = inQuotes(program);
+  for (const std::string& argument : arguments) command += " " + inQuotes(argument);
+  // cmd.exe drops the outer pair of quotes of a command that has several.
+  if (onWindows()) command = inQuotes(command);
+  return std::system(command.c_str());
+}
+
+bool waitFor(const std::string& path) {
+  for (int i = 0; i < 6000; ++i) {
+    if (fileExists(path)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+class RunProcessTest : public RunTest {
+ protected:
+  void SetUp() override {
+    RunTest::SetUp();
+    writeData(1000);
+  }
+  std::vector<std::string> hostArguments(const std::string& name) {
+    return {metafile, dataFile, dir.file(name + ".result"), dir.file(name + ".txt")};
+  }
+  std::string result(const std::string& name) {
+    return testing_support::readFile(dir.file(name + ".result"));
+  }
+};
+
+TEST_F(RunProcessTest, ASecondProcessIsRefusedWhileTheFirstRuns) {
+  const std::string folder = hostFolder();
+  const std::string host = folder + hostName();
+  ASSERT_TRUE(fileExists(host)) << host;
+  const std::string gate = dir.file("gate");
+  std::vector<std::string> first = hostArguments("first");
+  first.push_back(gate);
+  std::thread running([&] { runHost(host, first); });
+  const bool started = waitFor(gate + ".started");
+  if (started) runHost(host, hostArguments("second"));
+  testing_support::writeFile(gate + ".go", "go");
+  running.join();
+  ASSERT_TRUE(started);
+
+  EXPECT_EQ(result("second"), "-1 4\nAnother run is using the error database.\n");
+  EXPECT_FALSE(fileExists(dir.file("second.txt")));
+  EXPECT_EQ(result("first"), "0 2\n");
+  const char sep = quillark::platform::pathSeparator();
+  const std::string database =
+      folder + sep + "ORVEN Databases" + sep + "errors.db";
+  EXPECT_EQ(scalar("SELECT value FROM editrun WHERE key = 'Processed Records'",
+                   database), "1000");
+  EXPECT_EQ(scalar("SELECT value FROM editrun WHERE key = 'Configuration'", database),
+            "host");
+  const std::string report = testing_support::readFile(dir.file("first.txt"));
+  EXPECT_NE(report.find("Processed Records"), std::string::npos);
+  const std::string log =
+      testing_support::readFile(quillark::runLogPath(folder));
+  const std::string last = "Finished writing edits report.";
+  ASSERT_GE(log.size(), last.size());
+  EXPECT_EQ(log.substr(log.size() - last.size()), last);
+}
+
+TEST_F(RunProcessTest, AHostInAFolderOfALongPathKeepsItsFilesThere) {
+  // The command interpreter cannot start a program that deep on Windows.
+  if (onWindows()) GTEST_SKIP() << "no program starts from a path this long here";
+  // Deeper than 260 characters: the folder is read whole, so the log and
+  // the database are made in it and nowhere above it.
+  const char sep = quillark::platform::pathSeparator();
+  std::string deep = dir.path();
+  while (deep.size() < 300) deep += sep + std::string(40, 'd');
+  deep += sep;
+  ASSERT_TRUE(fs::create_directories(deep));
+  // The program and the libraries beside it.
+  for (const fs::directory_entry& entry : fs::directory_iterator(hostFolder())) {
+    const std::string name = entry.path().filename().string();
+    if (name == hostName() || entry.path().extension() == ".so" ||
+        entry.path().extension() == ".dll")
+      fs::copy_file(entry.path(), deep + name);
+  }
+  runHost(deep + hostName(), hostArguments("deep"));
+
+  const std::string folderLog = testing_support::readFile(quillark::runLogPath(deep));
+  EXPECT_NE(folderLog.find("Metafile initialized."), std::string::npos);
+  const std::string database = deep + sep + "ORVEN Databases" + sep + "errors.db";
+  const std::string outcome = result("deep");
+  EXPECT_EQ(outcome, "0 2\n");
+  EXPECT_EQ(scalar("SELECT value FROM editrun WHERE key = 'Processed Records'",
+                   database), "1000");
+  // Nothing landed in the folders above.
+  for (fs::path up = fs::path(deep).parent_path().parent_path();
+       up.string().size() > dir.path().size(); up = up.parent_path())
+    EXPECT_FALSE(fs::exists(up / "edits_log.txt")) << up.string();
+}
+
+}  // namespace
