@@ -158,7 +158,9 @@ int EditEngine::getLayoutEdits(int handle,
           char name[100] = {0}, editTag[100] = {0};
           bool ok = functions.Edit_GetCursorDataByName(handle, cursor, "EditName", name, 100) == 0;
           ok = functions.Edit_GetCursorDataByName(handle, cursor, "EditTag", editTag, 100) == 0 && ok;
-          if (ok) byName.emplace(terminated(name), Edit{name, terminated(editTag)});
+          terminated(name);
+          terminated(editTag);
+          if (ok) byName.emplace(name, Edit{name, editTag});
           return ok;
         });
     if (rc != 0) result = -1;
@@ -191,12 +193,15 @@ int EditEngine::getLayoutFields(int handle, const std::string& layoutTag,
         ok = functions.Edit_GetCursorDataByName(handle, cursor, "StartPos", start, 10) == 0 && ok;
         ok = functions.Edit_GetCursorDataByName(handle, cursor, "FieldLength", length, 10) == 0 && ok;
         ok = functions.Edit_GetCursorDataByName(handle, cursor, "DataType", dataType, 10) == 0 && ok;
+        terminated(name);
+        terminated(number);
+        terminated(start);
+        terminated(length);
+        terminated(dataType);
         if (ok)
-          fields->emplace(terminated(name),
-                          LayoutField(name, leadingNumber(terminated(number)),
-                                      leadingNumber(terminated(start)),
-                                      leadingNumber(terminated(length)), "",
-                                      terminated(dataType)));
+          fields->emplace(name, LayoutField(name, leadingNumber(number),
+                                            leadingNumber(start),
+                                            leadingNumber(length), "", dataType));
         return ok;
       });
   return result;

@@ -13,6 +13,7 @@
 #include "personnel_data.h"
 #include "platform/platform.h"
 #include "support/orven_library.h"
+#include "support/one_at_a_time.h"
 #include "support/sample_metafile.h"
 #include "cli/quillark_library.h"
 #include "support/temp_dir.h"
@@ -294,11 +295,7 @@ TEST_F(ApiTest, TwoThreadsCallingRunAtOnceRunOneAtATime) {
   std::thread second([&] { results[1] = runPersonnel(lib, data, metafile); });
   first.join();
   second.join();
-  // The later call either came during the other run (-1, which changed
-  // nothing of it) or after it.
-  EXPECT_TRUE((results[0] == 0 && results[1] == -1) ||
-              (results[0] == -1 && results[1] == 0) ||
-              (results[0] == 0 && results[1] == 0))
+  EXPECT_TRUE(testing_support::ranOneAtATime(results[0], results[1]))
       << results[0] << " " << results[1];
   EXPECT_EQ(lib.GetORVENRunStatus(), 2);
   EXPECT_EQ(lib.GetErrorMessageCount(), 0);

@@ -195,3 +195,33 @@ TEST_F(CatalogueTest, RowThatCannotBeReadIsSkippedAndTheRestRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// An engine that fills every byte of the buffer it is given and leaves no
+// terminator.
+int ORVEN_CALL fillWithoutTerminator(int, const char*, const char*, char* buffer,
+                                     int size) {
+  for (int i = 0; i < size; ++i) buffer[i] = 'x';
+  return 0;
+}
+
+TEST_F(CatalogueTest, TextsThatFillTheirBufferEndInsideIt) {
+  const int handle = open(fixture);
+  engine.functions.Edit_GetCursorDataByName = fillWithoutTerminator;
+  std::vector<Edit> edits;
+  EXPECT_EQ(engine.getLayoutEdits(handle, {"S1"}, &edits), 0);
+  ASSERT_EQ(edits.size(), 1u);  // every row reads the same name
+  EXPECT_EQ(edits[0].name, std::string(99, 'x'));
+  EXPECT_EQ(edits[0].tag, std::string(99, 'x'));
+  std::map<std::string, LayoutField> fields;
+  EXPECT_EQ(engine.getLayoutFields(handle, "L1", &fields), 0);
+  ASSERT_EQ(fields.size(), 1u);
+  EXPECT_EQ(fields.begin()->second.dataType, std::string(9, 'x'));
+  std::vector<EditSet> sets;
+  EXPECT_EQ(engine.getEditSets(handle, &sets), 0);
+  ASSERT_FALSE(sets.empty());
+  EXPECT_EQ(sets[0].tag, std::string(99, 'x'));
+}
+
+}  // namespace

@@ -109,7 +109,7 @@ TEST(ErrorDatabaseConnection, RowsOfTheTransactionReachTheFileAtItsEnd) {
   layer.endErrorTransaction();
 }
 
-TEST(ErrorDatabaseConnection, AFileThatCannotBeOpenedLosesEveryRowQuietly) {
+TEST(ErrorDatabaseConnection, AFileThatCannotBeOpenedCountsEveryLostRowWithItsReason) {
   testing_support::TempDir dir;
   quillark::EditsLayer layer;
   layer.openErrorDatabase(dir.file("missing-folder") + "/errors.db");
@@ -119,6 +119,8 @@ TEST(ErrorDatabaseConnection, AFileThatCannotBeOpenedLosesEveryRowQuietly) {
   layer.storeEditFailure(1, 0, "name", "tag", "qualifier");
   ASSERT_NE(layer.errorRows, nullptr);
   EXPECT_EQ(layer.errorRows->failedRows(), 2);
+  EXPECT_TRUE(layer.storageFailed());
+  EXPECT_FALSE(layer.storageFailure().empty());
   layer.closeErrorDatabase();
 }
 

@@ -13,6 +13,7 @@
 #include "database/sqlite_database.h"
 #include "layer/run_lock.h"
 #include "run/run_fixture.h"
+#include "support/one_at_a_time.h"
 
 namespace {
 
@@ -275,11 +276,7 @@ TEST_F(RunFailureTest, TwoThreadsStartingARunAtOnceRunOneAtATime) {
   std::thread second([&] { results[1] = layer.run(request); });
   first.join();
   second.join();
-  // Either the second came while the first ran (-1, nothing changed) or
-  // after it (a run of its own).
-  EXPECT_TRUE((results[0] == 0 && results[1] == -1) ||
-              (results[0] == -1 && results[1] == 0) ||
-              (results[0] == 0 && results[1] == 0))
+  EXPECT_TRUE(testing_support::ranOneAtATime(results[0], results[1]))
       << results[0] << " " << results[1];
   EXPECT_EQ(layer.runStatus.load(), 2);
   EXPECT_TRUE(layer.errorMessages.empty());
@@ -360,6 +357,19 @@ TEST_F(RunFailureTest, EngineCallsThatLoseDataAreProblems) {
     EXPECT_EQ(layer.runStatus.load(), 2) << c.function;
     EXPECT_EQ(layer.errorMessages, c.messages) << c.function;
   }
+}
+
+int ORVEN_CALL errorFillingItsBuffer(int, int, char* buffer, int size) {
+  for (int i = 0; i < size; ++i) buffer[i] = 'e';
+  return 0;
+}
+
+TEST_F(RunFailureTest, AnEngineTextThatFillsItsBufferEndsInsideIt) {
+  writeData(1);
+  layer.engine->functions.Edit_GetEngineErrorByIndex = errorFillingItsBuffer;
+  probe.Orven_TestControl(ORVEN_TEST_FAIL_NTH, "Edit_RunEdits", 1, "refused");
+  EXPECT_EQ(layer.run(request), -1);
+  EXPECT_EQ(layer.errorMessages, std::vector<std::string>{std::string(999, 'e')});
 }
 
 }  // namespace
