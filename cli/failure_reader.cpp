@@ -28,7 +28,10 @@ EditName splitDisplayName(const std::string& display) {
 }
 
 FailureReader::FailureReader(quillark::db::Connection& db, const ReportOptions& options)
-    : range_(db, options) {}
+    : range_(db, options),
+      fields_(db,
+              "SELECT field_title, field_value, field_column_num, data_type, field_Number "
+              "FROM editfields WHERE failededitid == ?;") {}
 
 bool FailureReader::next(ErrorRecord* record) {
   if (!range_.current()) return false;
@@ -41,18 +44,19 @@ bool FailureReader::next(ErrorRecord* record) {
   range_.failures.bind(records.integer(0));
   while (range_.failures.step()) {
     FailedEdit failure;
-    failure.edit = splitDisplayName(range_.failures.text(2));
+    // The columns of the shared queries: failures failededitid, editname;
+    // messages msg, msg_type.
+    failure.edit = splitDisplayName(range_.failures.text(1));
     const int id = range_.failures.integer(0);
     range_.messages.bind(id);
     while (range_.messages.step())
-      failure.messages.push_back({range_.messages.text(3), range_.messages.text(2)});
+      failure.messages.push_back({range_.messages.text(1), range_.messages.text(0)});
     range_.messages.reset();
-    range_.fields.bind(id);
-    while (range_.fields.step()) {
-      const Query& f = range_.fields;
-      failure.fields.push_back({f.text(1), f.text(2), f.text(3), f.text(4), f.text(5)});
-    }
-    range_.fields.reset();
+    fields_.bind(id);
+    while (fields_.step())
+      failure.fields.push_back(
+          {fields_.text(0), fields_.text(1), fields_.text(2), fields_.text(3), fields_.text(4)});
+    fields_.reset();
     record->failures.push_back(std::move(failure));
   }
   range_.failures.reset();

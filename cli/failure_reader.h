@@ -68,10 +68,12 @@ class FailureReader {
   bool next(ErrorRecord* record);
   // Ends the read transaction; false when it or any query failed, so that
   // what was read is not the whole of the database.
-  bool finish() { return range_.finish(); }
+  bool finish() { return range_.finish() && !fields_.failed(); }
 
  private:
   quillark::ErrorRecordRange range_;
+  // The library's reports show no column number; these reports do.
+  quillark::Query fields_;
 };
 
 // The edit summaries, one entry per display text in byte order; false when
