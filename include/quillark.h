@@ -185,8 +185,13 @@ QUILLARK_API int QUILLARK_CALL GetErrorMessage(int index, char* buffer,
                                                int bufferSize);
 
 /* 9: writes reports from an error database file.  0 when every requested
-** file was written; 1 summary file, 2 detailed/CSV file, 3 both not
-** creatable; 4 database not openable; 8 unknown report format.  The CSV
+** file was written whole; 1 summary report, 2 detailed report or CSV file,
+** 3 both text reports not written: not creatable, cut short (a full disk, a
+** failed read of the database), or named as the error database itself,
+** however spelt (the database is never overwritten); 4 database not
+** readable (missing, no database, or without its seven tables, a view in
+** the place of one counting as missing; no report file is then created or
+** truncated, the CSV file included); 8 unknown report format.  The CSV
 ** export follows RFC 4180: a field holding a comma, a double quote, CR or
 ** LF is quoted, with its quotes doubled. */
 QUILLARK_API int QUILLARK_CALL WriteEditsReport(const char* errorDatabasePath,
