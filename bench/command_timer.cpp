@@ -8,12 +8,14 @@
 //
 // SECONDS are medians of the wall time, RATIO the median of the pair-by-pair
 // ratios command / baseline, PEAK_KB the largest resident size a run of the
-// command reached (its own and its children's).  Without a baseline its
+// command reached (its own and its children's).  The commands' own output
+// is discarded.  Without a baseline its
 // three fields are 0.  A command that cannot start, dies of a signal or
 // exits with a code above 1 (the command line's "done with problems") ends
 // the program with status 1, since its time would mean nothing.
 #include <sys/resource.h>
 #include <sys/time.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,6 +42,13 @@ bool runOnce(const std::string& command, Sample* sample) {
     return false;
   }
   if (pid == 0) {
+    // What the command prints is not ours to print: this program's output is
+    // the figures alone.
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      dup2(null, 1);
+      dup2(null, 2);
+    }
     execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }

@@ -10,9 +10,11 @@
 //                     reports failures does.
 // With --baseline, a second engine library (another build of the engine,
 // loaded from that path) runs the same passes in turn with this one, and
-// each figure is also given against it.  Each figure is the best of ROUNDS
-// passes; ratios compare passes of the same run, so they hold across
-// machines.  Nothing is asserted.
+// each figure is also given against it: the median of the ratios of the
+// passes of each round, which pairs passes that ran moments apart.  Records
+// per second are the best of ROUNDS passes.  Ratios compare passes of the
+// same run, so they hold across machines.  Nothing is asserted.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -77,7 +79,7 @@ void ORVEN_CALLBACK ignore(void*, const char*, const char*, const char*, const c
 struct Engine {
   std::unique_ptr<testing_support::OrvenLibrary> lib;
   int handle = -1;
-  double noop = 1e30, hostLike = 1e30;  // best seconds of the current set
+  std::vector<double> noop, hostLike;  // seconds of each round of the current set
   long failures = 0, fields = 0, errors = 0;
 };
 
@@ -116,8 +118,8 @@ void measure(Engine* e, const char* set, const std::vector<std::string>& records
                         &Host::onFailure);
     }
   });
-  if (noop < e->noop) e->noop = noop;
-  if (hostLike < e->hostLike) e->hostLike = hostLike;
+  e->noop.push_back(noop);
+  e->hostLike.push_back(hostLike);
   e->failures = host.failures;
   e->fields = host.fields;
 }
@@ -129,6 +131,19 @@ void print(const char* label, size_t records, double seconds, double baseline,
   std::printf("  %-30s %11.0f records/s   %6.2fx %s %s\n", label,
               static_cast<double>(records) / seconds, ratio,
               ratio >= 1 ? "slower than" : "the time of", baselineName);
+}
+
+double fastest(const std::vector<double>& seconds) {
+  return *std::min_element(seconds.begin(), seconds.end());
+}
+
+// The median over the rounds of baseline seconds / these seconds.
+double medianSpeedUp(const std::vector<double>& these, const std::vector<double>& baseline) {
+  std::vector<double> ratios;
+  for (size_t i = 0; i < these.size(); ++i) ratios.push_back(baseline[i] / these[i]);
+  std::sort(ratios.begin(), ratios.end());
+  const size_t n = ratios.size();
+  return n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
 }
 
 double fieldExtraction(const std::vector<std::string>& records, int rounds,
@@ -201,28 +216,31 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "orven_bench: cannot load %s\n", set);
         return 1;
       }
-      e.noop = e.hostLike = 1e30;
+      e.noop.clear();
+      e.hostLike.clear();
     }
     for (int round = 0; round < rounds; ++round)
       for (Engine& e : engines) measure(&e, set, records);
     const Engine& e = engines[0];
     std::printf("%s (%ld failures and %ld detail fields per pass)\n", set, e.failures,
                 e.fields);
-    print("engine, no-op callback", records.size(), e.noop, extraction, "field extraction");
-    print("engine, host-like callback", records.size(), e.hostLike, extraction,
+    const double noop = fastest(e.noop), hostLike = fastest(e.hostLike);
+    print("engine, no-op callback", records.size(), noop, extraction, "field extraction");
+    print("engine, host-like callback", records.size(), hostLike, extraction,
           "field extraction");
     std::printf("  %-30s %11.1f ns per record\n", "callbacks alone",
-                (e.hostLike - e.noop) * 1e9 / static_cast<double>(records.size()));
+                (hostLike - noop) * 1e9 / static_cast<double>(records.size()));
     if (baselineFile) {
       const Engine& b = engines[1];
       if (b.failures != e.failures || b.fields != e.fields)
         std::printf("  the baseline engine reports %ld failures and %ld fields instead\n",
                     b.failures, b.fields);
-      print("baseline engine, no-op", records.size(), b.noop, extraction, "field extraction");
+      print("baseline engine, no-op", records.size(), fastest(b.noop), extraction,
+            "field extraction");
       std::printf("  %-30s %11.2fx the records per second of the baseline engine\n",
-                  "no-op callback", b.noop / e.noop);
+                  "no-op callback", medianSpeedUp(e.noop, b.noop));
       std::printf("  %-30s %11.2fx the records per second of the baseline engine\n",
-                  "host-like callback", b.hostLike / e.hostLike);
+                  "host-like callback", medianSpeedUp(e.hostLike, b.hostLike));
     }
     for (const Engine& x : engines) checksum += static_cast<unsigned long>(x.errors);
   }

@@ -181,7 +181,7 @@ std::string_view substring(std::string_view t, const Value& start, const Value& 
 
 // run() for a program of field tests joined by AND, OR and NOT: a jump
 // keeps the condition or drops it for the next test to replace.
-bool runTests(const Program& program, const Record& record) {
+[[gnu::noinline]] bool runTests(const Program& program, const Record& record) {
   const Insn* code = program.code.data();
   const std::size_t size = program.code.size();
   bool ok = false;
