@@ -197,9 +197,33 @@ std::string_view substring(std::string_view t, const Value& start, const Value& 
       case Op::Not:
         ok = !ok;
         break;
-      default:
+      // One case a test, so that fieldTest's own switch folds away in each.
+      case Op::CompareFieldText:
         ok = fieldTest(program, record, in);
         break;
+      case Op::CompareFieldNumber:
+        ok = fieldTest(program, record, in);
+        break;
+      case Op::InField:
+        ok = fieldTest(program, record, in);
+        break;
+      case Op::BetweenFieldNumber:
+        ok = fieldTest(program, record, in);
+        break;
+      case Op::CompareFieldLength:
+        ok = fieldTest(program, record, in);
+        break;
+      case Op::Blank:
+        ok = fieldTest(program, record, in);
+        break;
+      case Op::IsNumber:
+        ok = fieldTest(program, record, in);
+        break;
+      case Op::IsDate:
+        ok = fieldTest(program, record, in);
+        break;
+      default:  // testsOnly programs hold nothing else
+        __builtin_unreachable();
     }
   }
   return ok;
@@ -274,18 +298,38 @@ std::string_view substring(std::string_view t, const Value& start, const Value& 
                                     ? -1
                                     : (top[0].number > top[1].number ? 1 : 0));
         break;
+      case Op::ArithmeticLiteral: {
+        const double k = program.numbers[in.a];
+        switch (in.aux) {
+          case 0: setNumber(top, top->number + k, top->ok); break;
+          case 1: setNumber(top, top->number - k, top->ok); break;
+          case 2: setNumber(top, top->number * k, top->ok); break;
+          default:
+            if (!top->ok || k == 0.0) setNumber(top, 0.0, false);
+            else setNumber(top, top->number / k, true);
+        }
+        break;
+      }
       case Op::CompareNumberLiteral: {
         const double k = program.numbers[in.a];
         top->ok = top->ok && holds(in.aux, top->number < k ? -1 : (top->number > k ? 1 : 0));
         break;
       }
+      // One case a test, as in runTests.
       case Op::CompareFieldText:
+        (++top)->ok = fieldTest(program, record, in);
+        break;
       case Op::CompareFieldNumber:
+        (++top)->ok = fieldTest(program, record, in);
+        break;
       case Op::InField:
+        (++top)->ok = fieldTest(program, record, in);
+        break;
       case Op::BetweenFieldNumber:
+        (++top)->ok = fieldTest(program, record, in);
+        break;
       case Op::CompareFieldLength:
-        ++top;
-        top->ok = fieldTest(program, record, in);
+        (++top)->ok = fieldTest(program, record, in);
         break;
       case Op::InList:
         top->ok = (in.aux & 1)
