@@ -67,7 +67,7 @@ std::string creationProblem(const std::string& name) {
   if (file == nullptr) return errno != 0 ? std::strerror(errno) : "it cannot be created";
   std::fclose(file);
   if (before == nullptr) std::remove(name.c_str());
-  return "it could not be created when the report was written";
+  return "it was not written whole (a full disk, or the name of the error database)";
 }
 
 }  // namespace

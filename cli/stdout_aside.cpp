@@ -13,6 +13,9 @@ StdoutAside::StdoutAside() {
   std::fflush(stdout);
   capture_ = platform::createTemporaryFile(&path_);
   if (capture_ < 0) return;
+  // Where the system allows it the name goes at once, so that a run that
+  // is killed leaves no file behind; the descriptor keeps the data.
+  if (std::remove(path_.c_str()) == 0) path_.clear();
   saved_ = platform::duplicateDescriptor(platform::descriptorOf(stdout));
   if (saved_ < 0 || !platform::redirectDescriptor(capture_, platform::descriptorOf(stdout))) {
     platform::closeDescriptor(saved_);
@@ -30,16 +33,31 @@ void StdoutAside::restore(std::FILE* destination) {
     platform::closeDescriptor(saved_);
     saved_ = -1;
   }
-  platform::closeDescriptor(capture_);
+  std::FILE* captured = platform::streamOf(capture_, "rb");
+  if (captured == nullptr) {
+    platform::closeDescriptor(capture_);
+  } else {
+    std::rewind(captured);
+    if (destination != nullptr) copyStream(captured, destination);
+    std::fclose(captured);
+  }
   capture_ = -1;
-  if (destination != nullptr) copyFileTo(path_, destination);
-  std::remove(path_.c_str());
+  if (!path_.empty()) std::remove(path_.c_str());
 }
 
 bool copyFileTo(const std::string& path, std::FILE* destination,
                 const std::string& name, const std::string& shownAs) {
   std::FILE* in = std::fopen(path.c_str(), "rb");
   if (in == nullptr) return false;
+  bool ok = copyStream(in, destination, name, shownAs);
+  int error = errno;
+  std::fclose(in);
+  errno = error;
+  return ok;
+}
+
+bool copyStream(std::FILE* in, std::FILE* destination, const std::string& name,
+                const std::string& shownAs) {
   std::string buffer(65536, '\0');
   size_t n;
   bool ok = true;
@@ -53,11 +71,8 @@ bool copyFileTo(const std::string& path, std::FILE* destination,
     first = false;
     ok = std::fwrite(chunk.data(), 1, chunk.size(), destination) == chunk.size();
   }
-  int error = errno;
   ok = ok && !std::ferror(in);
-  std::fclose(in);
   if (std::fflush(destination) != 0) ok = false;
-  errno = error;
   return ok;
 }
 

@@ -38,6 +38,11 @@ bool copyFileTo(const std::string& path, std::FILE* destination,
                 const std::string& name = std::string(),
                 const std::string& shownAs = std::string());
 
+// The same from the current position of `in` to its end.
+bool copyStream(std::FILE* in, std::FILE* destination,
+                const std::string& name = std::string(),
+                const std::string& shownAs = std::string());
+
 }  // namespace quillark_cli
 
 #endif  // QUILLARK_CLI_STDOUT_ASIDE_H_

@@ -41,6 +41,10 @@ void closeDescriptor(int fd);
 // its descriptor and sets *path, or -1 (errno set) when it cannot.
 int createTemporaryFile(std::string* path);
 
+// A stream over `fd`, which it then owns (fclose closes fd); null on
+// failure, fd then still the caller's.
+std::FILE* streamOf(int fd, const char* mode);
+
 // Switches `stream` to binary (no line-end translation) or back to text
 // mode.  Does nothing where the two are the same.
 void setBinaryMode(std::FILE* stream, bool binary);

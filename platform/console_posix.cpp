@@ -57,6 +57,8 @@ int createTemporaryFile(std::string* path) {
   return fd;
 }
 
+std::FILE* streamOf(int fd, const char* mode) { return fdopen(fd, mode); }
+
 void setBinaryMode(std::FILE*, bool) {}
 
 }  // namespace platform

@@ -66,6 +66,8 @@ int createTemporaryFile(std::string* path) {
   return fd;
 }
 
+std::FILE* streamOf(int fd, const char* mode) { return _fdopen(fd, mode); }
+
 void setBinaryMode(std::FILE* stream, bool binary) {
   std::fflush(stream);
   _setmode(_fileno(stream), binary ? _O_BINARY : _O_TEXT);
