@@ -110,8 +110,21 @@ void addReportOptions(CLI::App& app, ReportArguments* r) {
        "the summary report ('-': standard output)");
   text("--title", "TEXT", &r->title, &r->haveTitle, "heading of every detailed report page");
   text("--subtitle", "TEXT", &r->subtitle, &r->haveSubtitle, "second heading line");
-  choice(app, "--format", &r->reportFormat, "text (the default) or csv",
-         {{"text", QUILLARK_REPORT_TEXT}, {"csv", QUILLARK_REPORT_CSV}});
+  // html and jsonl are not the library's: the command line writes them from
+  // the error database itself.
+  const auto format = [r](const std::string& t) {
+    if (t != "text" && t != "csv" && t != "html" && t != "jsonl") return false;
+    r->hostFormat = t == "html" || t == "jsonl" ? t : std::string();
+    r->reportFormat = t == "csv" ? QUILLARK_REPORT_CSV : QUILLARK_REPORT_TEXT;
+    return true;
+  };
+  app.add_option_function<std::string>(
+         "--format", [format](const std::string& t) { format(t); },
+         "text (the default), csv, or html or jsonl (quillark report only)")
+      ->option_text("text|csv|html|jsonl")
+      ->check(accepted("one of text, csv, html, jsonl", [](const std::string& t) {
+        return t == "text" || t == "csv" || t == "html" || t == "jsonl";
+      }));
   choice(app, "--select", &r->reportSelection, "the text reports to write (default both)",
          {{"detailed", QUILLARK_SELECT_DETAILED}, {"summary", QUILLARK_SELECT_SUMMARY},
           {"both", QUILLARK_SELECT_BOTH}, {"none", 3}});
@@ -162,6 +175,11 @@ void addRunOptions(CLI::App& app, RunArguments* a) {
 }
 
 bool completeRunArguments(RunArguments* a, std::string* error) {
+  if (!a->report.hostFormat.empty()) {
+    *error = "--format " + a->report.hostFormat +
+             " is written by quillark report from the error database";
+    return false;
+  }
   for (const auto& required : {std::make_pair(&a->metafilePath, "--metafile"),
                                std::make_pair(&a->layoutTag, "--layout"),
                                std::make_pair(&a->dataFileName, "--data")}) {

@@ -26,6 +26,9 @@ struct ReportArguments {
   bool haveReport = false, haveSummary = false, haveTitle = false,
        haveSubtitle = false;
   int reportFormat = QUILLARK_REPORT_TEXT;
+  // "html" or "jsonl": a report the command line writes itself from the
+  // error database; empty for the library's own formats.
+  std::string hostFormat;
   int reportSelection = QUILLARK_SELECT_BOTH;
   int linesPerPage = 60;
   int firstErrorRecord = 0;

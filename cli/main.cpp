@@ -1,5 +1,6 @@
 // quillark: the command-line host.  It loads the library by name, as any
 // host does, and drives it through the exported functions only.
+#include "cli/check_command.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
 
@@ -8,6 +9,7 @@ int main(int argc, char** argv) {
   const std::vector<quillark_cli::CommandDefinition> commands = {
       quillark_cli::defineRunCommand,
       quillark_cli::defineReportCommand,
+      quillark_cli::defineCheckCommand,
       quillark_cli::defineDemoCommand,
   };
   return quillark_cli::runCommandLine(argc, argv, commands);

@@ -6,6 +6,7 @@
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "cli/host_report_command.h"
 #include "cli/report_output.h"
 
 using quillark_host::QuillarkLibrary;
@@ -13,6 +14,7 @@ using quillark_host::QuillarkLibrary;
 namespace quillark_cli {
 
 int reportCommand(QuillarkLibrary& lib, const std::string& database, const ReportArguments& r) {
+  if (!r.hostFormat.empty()) return hostReportCommand(database, r);
   if (!lib.loaded() || !lib.missing().empty()) {
     std::fprintf(stderr, "quillark: cannot load " QUILLARK_LIBRARY_FILE "\n");
     return kFailed;
@@ -36,7 +38,9 @@ Command defineReportCommand(CLI::App& program) {
                 "left in 'ORVEN Databases/errors.db' beside quillark.");
   app->add_option("database", args->database, "the error database")->required()->option_text("DATABASE");
   addReportOptions(*app, &args->report);
-  app->footer("Exit status: 0 the reports were written; 5 the library could not be loaded;\n"
+  app->footer("With --format html or jsonl quillark writes the report itself, from the\n"
+              "error database (docs/reports.md).\n"
+              "Exit status: 0 the reports were written; 5 the library could not be loaded;\n"
               "6 a report could not be written; 64 the command line was not understood.");
   return {app, [args]() {
             QuillarkLibrary lib;

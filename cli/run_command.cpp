@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "cli/check_command.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/messages.h"
@@ -102,7 +103,7 @@ int runCommand(QuillarkLibrary& lib, const RunArguments& a) {
   std::FILE* console = reportsToStandardOutput(a.report) ? stderr : stdout;
   RunOutcome o;
   runLibrary(lib, a, lastRecord, console, &o);
-  printMessages(lib.messages());
+  printMessages(explainedMessages(lib.messages(), a.metafilePath));
   const std::string database = errorDatabasePath();
   std::vector<ResultLine> files;
   if (o.status == QUILLARK_STATUS_FINISHED || o.status == QUILLARK_STATUS_HALTED) {

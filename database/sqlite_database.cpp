@@ -12,16 +12,19 @@ namespace {
 
 bool injected() { return fault::shouldFail(fault::Site::kSqlite); }
 
+// A connection is used by one thread at a time (see the header), so
+// SQLite's own per-connection mutex would only cost a lock and an unlock
+// around every call.
 int openFlags(OpenMode mode) {
   switch (mode) {
     case OpenMode::kReadOnly:
-      return SQLITE_OPEN_READONLY;
+      return SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
     case OpenMode::kReadWrite:
-      return SQLITE_OPEN_READWRITE;
+      return SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     case OpenMode::kCreate:
       break;
   }
-  return SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  return SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
 }
 
 }  // namespace
@@ -156,10 +159,14 @@ long long Statement::columnInt64(int column) const {
 }
 
 std::string Statement::columnText(int column) const {
-  if (!hasColumn(column)) return std::string();
+  return std::string(columnView(column));
+}
+
+std::string_view Statement::columnView(int column) const {
+  if (!hasColumn(column)) return std::string_view();
   const unsigned char* value = sqlite3_column_text(stmt_, column);
-  return value == nullptr ? std::string()
-                          : std::string(reinterpret_cast<const char*>(value));
+  return value == nullptr ? std::string_view()
+                          : std::string_view(reinterpret_cast<const char*>(value));
 }
 
 Transaction::Transaction(Connection& db) : db_(db) {

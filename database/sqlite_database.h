@@ -17,6 +17,7 @@
 #define QUILLARK_DATABASE_SQLITE_DATABASE_H_
 
 #include <string>
+#include <string_view>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -106,6 +107,9 @@ class Statement {
   int columnInt(int column) const;
   long long columnInt64(int column) const;
   std::string columnText(int column) const;
+  // The same text without a copy: valid until the next step or reset of
+  // this statement (or another read of the same column as another type).
+  std::string_view columnView(int column) const;
 
   sqlite3_stmt* handle() const { return stmt_; }
 

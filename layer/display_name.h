@@ -2,10 +2,10 @@
 // its tag in square brackets and its qualifier in square brackets
 // ("%s [%s] [%s]").
 //
-// Texts up to 499 characters are formatted into a 500-byte buffer on the
-// stack.  A longer text is kept whole (formatted once more into a string of
-// the needed length) rather than cut, since a cut would drop the tag and
-// the qualifier that tell two edits apart.  A null name, tag or qualifier
+// Texts up to 499 characters are joined in a 500-byte buffer on the stack.
+// A longer text is kept whole (in a string of the needed length) rather than
+// cut, since a cut would drop the tag and the qualifier that tell two edits
+// apart.  A null name, tag or qualifier
 // reads "(null)", as the C runtimes print one.
 #ifndef QUILLARK_LAYER_DISPLAY_NAME_H_
 #define QUILLARK_LAYER_DISPLAY_NAME_H_

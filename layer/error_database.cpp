@@ -9,6 +9,26 @@
 
 namespace quillark {
 
+namespace {
+
+// The run's database is a temporary file that takes the place of errors.db
+// only once it is complete (RunDatabaseFile), and one that fails is
+// removed: a journal on disk and a sync per statement would protect
+// nothing, and were much of what storing a row cost.  The journal is kept
+// in memory all the same, because a run stopped after a clean record keeps
+// the file with its transaction rolled back; it stays small, since pages
+// the file did not have when the transaction began are never journaled.
+const char kBulkWriting[] =
+    "PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF; PRAGMA cache_size=-8192;";
+// Set as the run's transaction begins, so that its commit syncs the file
+// once: it is renamed over errors.db next, and a rename that reached the
+// disk before the rows would leave neither the previous results nor the
+// new ones after a power loss.  (SQLite refuses the change inside a
+// transaction.)
+const char kSyncedCommit[] = "PRAGMA synchronous=NORMAL;";
+
+}  // namespace
+
 bool EditsLayer::createErrorDatabase(const std::string& path) {
   // A file that cannot be removed (another program holds it) keeps its old
   // tables, and the schema then fails on them: never written into.
@@ -30,13 +50,14 @@ bool EditsLayer::createRunDatabase(const std::string& path) {
   // The schema fails on the tables of any file already there, so an
   // earlier run's database is never written into.
   if (!errorDb.open(path, db::OpenMode::kCreate) ||
-      !db::createErrorSchema(errorDb))
+      !errorDb.execute(kBulkWriting) || !db::createErrorSchema(errorDb))
     return false;
   errorRows.reset(new ErrorRows(errorDb));
   return errorRows->ready();
 }
 
 bool EditsLayer::beginErrorTransaction() {
+  if (!errorDb.execute(kSyncedCommit)) return false;
   errorTransaction.reset(new db::Transaction(errorDb));
   if (errorTransaction->ok()) return true;
   errorTransaction.reset();

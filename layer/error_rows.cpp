@@ -1,23 +1,28 @@
 #include "layer/error_rows.h"
 
-#include <cstdio>
+#include <charconv>
 #include <string>
 
 namespace quillark {
 
 namespace {
 
-// "INSERT INTO errorrecs VALUES(?1, ?2, ..., ?82);": the record number, the
-// 80 identifier texts and the error count.
-std::string errorRecordSql() {
-  std::string sql = "INSERT INTO errorrecs VALUES(";
-  const int parameters = 2 * kIdentifierPairs + 2;
-  for (int i = 1; i <= parameters; ++i) {
-    sql += '?';
-    sql += std::to_string(i);
-    sql += i < parameters ? ", " : ");";
+// "INSERT INTO errorrecs VALUES(?1, ..., '', '', ?N);": the record number,
+// the name and value texts of the first `pairs` identifiers, empty-text
+// literals for the pairs no run of this shape fills, and the error count.
+// A literal stores the same TEXT '' a bound empty text does, without a bind
+// per row.
+std::string errorRecordSql(int pairs) {
+  std::string sql = "INSERT INTO errorrecs VALUES(?1";
+  int parameter = 2;
+  for (int i = 0; i < 2 * kIdentifierPairs; ++i) {
+    if (i < 2 * pairs) {
+      sql += ", ?" + std::to_string(parameter++);
+    } else {
+      sql += ", ''";
+    }
   }
-  return sql;
+  return sql + ", ?" + std::to_string(parameter) + ");";
 }
 
 bool bindText(db::Statement& stmt, int index, RowText text) {
@@ -27,8 +32,9 @@ bool bindText(db::Statement& stmt, int index, RowText text) {
 // A number as the decimal text that "'%d'" puts into a TEXT column, written
 // into `digits` (which must live until the row is stepped).
 bool bindDecimal(db::Statement& stmt, int index, int value, char (&digits)[16]) {
-  const int size = std::snprintf(digits, sizeof digits, "%d", value);
-  return size > 0 && stmt.bindText(index, digits, size);
+  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+  return end.ec == std::errc() &&
+         stmt.bindText(index, digits, static_cast<int>(end.ptr - digits));
 }
 
 }  // namespace
@@ -38,7 +44,8 @@ ErrorRows::ErrorRows(db::Connection& db)
       failure_(db, "INSERT INTO editfailures VALUES( ?1, ?2, ?3 );"),
       field_(db, "INSERT INTO editfields VALUES( ?1, ?2, ?3, ?4, ?5, ?6);"),
       error_(db, "INSERT INTO editerrors VALUES( ?1, ?2, ?3, ?4);"),
-      record_(db, errorRecordSql()),
+      record_(new db::Statement(db, errorRecordSql(kIdentifierPairs))),
+      recordPairs_(kIdentifierPairs),
       summary_(db,
                "INSERT INTO editsummaries VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, "
                "?8, ?9);"),
@@ -101,13 +108,26 @@ bool ErrorRows::editError(int messageNumber, int failedEditId, RowText message,
   return finish(error_, bound);
 }
 
-bool ErrorRows::errorRecord(int recordNumber, const RowText* slots,
+bool ErrorRows::useIdentifierPairs(int pairs) {
+  if (pairs < 0 || pairs > kIdentifierPairs) pairs = kIdentifierPairs;
+  if (pairs != recordPairs_) {
+    record_.reset(new db::Statement(db_, errorRecordSql(pairs)));
+    recordPairs_ = pairs;
+  }
+  return record_->ok();
+}
+
+bool ErrorRows::errorRecord(int recordNumber, const RowText* slots, int pairs,
                             int errorCount) {
-  bool bound = record_.bindInt(1, recordNumber);
-  for (int i = 0; bound && i < 2 * kIdentifierPairs; ++i)
-    bound = bindText(record_, i + 2, slots[i]);
-  bound = bound && record_.bindInt(2 * kIdentifierPairs + 2, errorCount);
-  return finish(record_, bound);
+  // A shape other than the prepared one is prepared once, here; its failure
+  // loses the row like any other.
+  if (pairs != recordPairs_) useIdentifierPairs(pairs);
+  db::Statement& record = *record_;
+  bool bound = pairs == recordPairs_ && record.bindInt(1, recordNumber);
+  for (int i = 0; bound && i < 2 * pairs; ++i)
+    bound = bindText(record, i + 2, slots[i]);
+  bound = bound && record.bindInt(2 * pairs + 2, errorCount);
+  return finish(record, bound);
 }
 
 bool ErrorRows::editSummary(RowText displayName, const int* counters) {

@@ -15,6 +15,7 @@
 #define QUILLARK_LAYER_ERROR_ROWS_H_
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "database/error_schema.h"
@@ -56,8 +57,16 @@ class ErrorRows {
   // editerrors(msgnum, failededitid, msg, msg_type).
   bool editError(int messageNumber, int failedEditId, RowText message,
                  RowText messageType);
-  // errorrecs: `slots` holds the 80 name and value texts in column order.
-  bool errorRecord(int recordNumber, const RowText* slots, int errorCount);
+  // errorrecs: `slots` holds the name and value texts of the first `pairs`
+  // identifiers (0 to 40) in column order; the later pairs store the empty
+  // text.
+  bool errorRecord(int recordNumber, const RowText* slots, int pairs,
+                   int errorCount);
+  // Prepares the errorrecs statement for rows of `pairs` identifiers (out of
+  // range: all 40), so that the run's first record prepares nothing; false
+  // when it cannot be prepared.  Until it is called, rows of 40 pairs are
+  // prepared.
+  bool useIdentifierPairs(int pairs);
   // editsummaries: the display text and the eight counters in column order.
   bool editSummary(RowText displayName, const int* counters);
   // editrun(key, value).
@@ -68,7 +77,7 @@ class ErrorRows {
 
   // Whether all six statements were prepared.
   bool ready() const {
-    return failure_.ok() && field_.ok() && error_.ok() && record_.ok() &&
+    return failure_.ok() && field_.ok() && error_.ok() && record_->ok() &&
            summary_.ok() && runItem_.ok();
   }
 
@@ -92,7 +101,9 @@ class ErrorRows {
   db::Statement failure_;
   db::Statement field_;
   db::Statement error_;
-  db::Statement record_;
+  // Prepared for rows of recordPairs_ identifiers.
+  std::unique_ptr<db::Statement> record_;
+  int recordPairs_;
   db::Statement summary_;
   db::Statement runItem_;
   // The decimal texts of an editfields row, bound in place.

@@ -75,11 +75,14 @@ class EditsLayer {
   bool openErrorDatabase(const std::string& path);
   // Creates a new database at `path` (which must not exist) with the
   // schema, opens `errorDb` on it and prepares the row statements.  False,
-  // with the reason on errorDb, when any of that fails.
+  // with the reason on errorDb, when any of that fails.  The file is
+  // written as a temporary one: its journal in memory, no syncs before the
+  // commit of the run's transaction.
   bool createRunDatabase(const std::string& path);
   // The run's transaction on errorDb: begin answers whether it began; end
   // commits and answers whether it did (a failed commit is rolled back).
-  // Closing the database rolls back a transaction still open.
+  // The commit syncs the file.  Closing the database rolls back a
+  // transaction still open.
   bool beginErrorTransaction();
   bool endErrorTransaction();
   // Releases the row statements and closes errorDb (null afterwards).

@@ -58,18 +58,18 @@ void EditsLayer::storeErrorRecord(const char* recordText,
   }
 
   RowText slots[2 * kIdentifierPairs];
-  std::fill(std::begin(slots), std::end(slots), RowText{"", 0});
   for (int i = 0; i < stored; ++i) {
     const LayoutField& field = recordIdentifiers[i];
     slots[2 * i] = slotText(field.fieldName.c_str(),
                             static_cast<long long>(std::strlen(field.fieldName.c_str())));
+    slots[2 * i + 1] = RowText{"", 0};
     const FieldSpan span = spanOf(field);
     const long long end = std::min(span.last, textEnd);
     if (end >= span.first)
       slots[2 * i + 1] =
           slotText(recordText + (span.first - 1), end - span.first + 1);
   }
-  errorRows->errorRecord(currentRecord, slots, errorCount);
+  errorRows->errorRecord(currentRecord, slots, stored, errorCount);
 }
 
 std::string sortedIdentifiersStatement(const std::vector<int>& identifierTags,

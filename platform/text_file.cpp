@@ -32,6 +32,12 @@ bool TextFile::write(const std::string& text) {
   return !failed_;
 }
 
+bool TextFile::writeTranslated(const char* data, size_t size) {
+  if (file_ == nullptr) return false;
+  put(data, size);
+  return !failed_;
+}
+
 bool TextFile::format(const char* fmt, ...) {
   if (file_ == nullptr) return false;
   va_list args;

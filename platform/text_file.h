@@ -31,6 +31,9 @@ class TextFile {
   // Writes text with line-feed translation.  False when the file is closed
   // or any write since open() failed.
   bool write(const std::string& text);
+  // Writes `size` bytes as they are: for a caller that has already turned
+  // every "\n" into "\r\n" (a report's line buffer).  False as write().
+  bool writeTranslated(const char* data, size_t size);
   // printf-style formatting, then write().
   bool format(const char* fmt, ...)
 #if defined(__GNUC__)

@@ -1,6 +1,8 @@
+#include <string>
+#include <string_view>
 #include <vector>
 
-#include "report/format_text.h"
+#include "report/line_buffer.h"
 #include "report/report_queries.h"
 #include "report/report_writers.h"
 
@@ -9,70 +11,84 @@ namespace quillark {
 namespace {
 
 // The message type code as exported: "E", "M" or "W", anything else empty.
-std::string typeCode(const std::string& stored) {
-  return stored == "E" || stored == "M" || stored == "W" ? stored : std::string();
+std::string typeCode(std::string_view stored) {
+  return stored == "E" || stored == "M" || stored == "W" ? std::string(stored)
+                                                          : std::string();
 }
 
 // A field in double quotes, each quote inside doubled, so that any CSV
 // reader gets the text back whole.
-std::string quoted(const std::string& text) {
-  std::string field = "\"";
-  for (char c : text) {
-    if (c == '"') field += '"';
-    field += c;
+std::string quoted(std::string_view text) {
+  std::string field;
+  field.reserve(text.size() + 2);
+  field += '"';
+  for (size_t quote; (quote = text.find('"')) != std::string_view::npos;) {
+    field.append(text.data(), quote + 1).append(1, '"');
+    text.remove_prefix(quote + 1);
   }
-  return field + "\"";
+  field.append(text.data(), text.size());
+  field += '"';
+  return field;
 }
 
 // A field that the line writes bare unless it holds a character that would
 // end it (comma, double quote, CR or LF): then it is quoted.  Fields
 // without such characters keep their bytes.
-std::string bare(const std::string& text) {
-  return text.find_first_of(",\"\r\n") == std::string::npos ? text : quoted(text);
+std::string bare(std::string_view text) {
+  return text.find_first_of(",\"\r\n") == std::string_view::npos ? std::string(text)
+                                                                   : quoted(text);
 }
 
-// One message of a failed edit as the export lists it.
+// One message of a failed edit as the export lists it: its type code and
+// its quoted text.
 struct Message {
   std::string type;
   std::string text;
 };
 
-// One field of a failed edit: its title, value and number.
+// One field of a failed edit: its quoted "title(number)" and its value as
+// the line writes it.
 struct Field {
   std::string name;
   std::string value;
-  std::string number;
 };
 
 // The lines of one record's failures: every message of a failure paired
-// with every field of it, message-major.
-void writeRecordFailures(TextFile& file, Query& failures, Query& messages,
-                         Query& fields, int recnum,
-                         const std::string& lineStart) {
-  std::vector<Message> messageList;
-  std::vector<Field> fieldList;
+// with every field of it, message-major.  Each piece is quoted once, not
+// once per line it appears on.
+void writeRecordFailures(LineBuffer& out, Query& failures, Query& messages,
+                         Query& fields, int recnum, const std::string& lineStart,
+                         std::vector<Message>& messageList, std::vector<Field>& fieldList) {
   failures.bind(recnum);
   while (failures.step()) {
     messageList.clear();
     fieldList.clear();
     const int failedEditId = failures.integer(0);
-    const std::string editName = quoted(failures.text(2));
+    const std::string editName = quoted(failures.view(1));
     messages.bind(failedEditId);
     while (messages.step())
-      messageList.push_back({typeCode(messages.text(3)), messages.text(2)});
+      messageList.push_back({typeCode(messages.view(1)), quoted(messages.view(0))});
     messages.reset();
     fields.bind(failedEditId);
-    while (fields.step())
-      fieldList.push_back({fields.text(1), fields.text(2), fields.text(5)});
+    while (fields.step()) {
+      std::string name(fields.view(0));
+      name.append("(").append(fields.view(3)).append(")");
+      fieldList.push_back({quoted(name), bare(fields.view(1))});
+    }
     fields.reset();
     for (const Message& message : messageList) {
       for (const Field& field : fieldList) {
-        const std::string fieldName = field.name + "(" + field.number + ")";
-        file.write(formatText("%s%s,%s,%s,%s,%s\n", lineStart.c_str(),
-                              editName.c_str(), message.type.c_str(),
-                              quoted(message.text).c_str(),
-                              quoted(fieldName).c_str(),
-                              bare(field.value).c_str()));
+        out.append(lineStart);
+        out.append(editName);
+        out.append(',');
+        out.append(message.type);
+        out.append(',');
+        out.append(message.text);
+        out.append(',');
+        out.append(field.name);
+        out.append(',');
+        out.append(field.value);
+        out.endLine();
       }
     }
   }
@@ -83,23 +99,30 @@ void writeRecordFailures(TextFile& file, Query& failures, Query& messages,
 // ran to its end.
 bool writeCsvLines(TextFile& file, db::Connection& db, const ReportOptions& options) {
   ErrorRecordRange range(db, options);
-  std::string headers = "Record Number,";
+  LineBuffer out(file);
+  out.append("Record Number,");
   if (range.haveRecord()) {
-    for (int i = 0; i < range.identifierCount(); ++i)
-      headers += bare(range.records.text(2 * i + 1)) + ",";
+    for (int i = 0; i < range.identifierCount(); ++i) {
+      out.append(bare(range.records.view(2 * i + 1)));
+      out.append(',');
+    }
   }
-  headers += "Edit Name,Message Type,Reason for Failure,Field Name,Field Value";
-  file.write(headers + "\n");
+  out.append("Edit Name,Message Type,Reason for Failure,Field Name,Field Value");
+  out.endLine();
 
+  std::string lineStart;
+  std::vector<Message> messageList;
+  std::vector<Field> fieldList;
   for (; range.current(); range.next()) {
     const int recnum = range.records.integer(0);
     // The record number and the identifier values, each with its comma.
-    std::string lineStart = std::to_string(static_cast<long long>(recnum) + 1) + ",";
+    lineStart = std::to_string(static_cast<long long>(recnum) + 1) + ",";
     for (int i = 0; i < range.identifierCount(); ++i)
-      lineStart += bare(range.records.text(2 * i + 2)) + ",";
-    writeRecordFailures(file, range.failures, range.messages, range.fields,
-                        recnum, lineStart);
+      lineStart.append(bare(range.records.view(2 * i + 2))).append(",");
+    writeRecordFailures(out, range.failures, range.messages, range.fields, recnum,
+                        lineStart, messageList, fieldList);
   }
+  out.flush();
   return range.finish();
 }
 

@@ -8,34 +8,37 @@ namespace quillark {
 
 PageWriter::PageWriter(TextFile& file, const ReportOptions& options,
                        std::string dateText)
-    : file_(file),
+    : out_(file),
       title_(options.title != nullptr ? options.title : ""),
       subtitle_(options.subtitle != nullptr ? options.subtitle : ""),
       date_(std::move(dateText)),
       linesPerPage_(options.linesPerPage) {}
 
 void PageWriter::heading() {
-  file_.write(formatText("%-30s\t page %s        %s\n", title_.c_str(),
+  out_.append(formatText("%-30s\t page %s        %s", title_.c_str(),
                          std::to_string(pageNumber_).c_str(), date_.c_str()));
+  out_.endLine();
   ++lineNumber_;
   if (!subtitle_.empty()) {
-    file_.write(subtitle_ + "\n");
+    out_.append(subtitle_);
+    out_.endLine();
     ++lineNumber_;
   }
-  file_.write("\n");
+  out_.endLine();
   ++lineNumber_;
 }
 
 void PageWriter::firstHeading() { heading(); }
 
-void PageWriter::line(const std::string& text) {
+void PageWriter::line(std::string_view text) {
   if (lineNumber_ >= linesPerPage_) {
     ++pageNumber_;
     lineNumber_ = 0;
-    file_.write("\f");
+    out_.append('\f');
     heading();
   }
-  file_.write(text + "\n");
+  out_.append(text);
+  out_.endLine();
   ++lineNumber_;
 }
 

@@ -9,6 +9,9 @@
 #define QUILLARK_REPORT_PAGED_LINES_H_
 
 #include <string>
+#include <string_view>
+
+#include "report/line_buffer.h"
 
 #include "platform/text_file.h"
 #include "quillark.h"
@@ -17,7 +20,8 @@ namespace quillark {
 
 class PageWriter {
  public:
-  // `file` must outlive the writer.  Null title and subtitle read as empty.
+  // `file` must outlive the writer, and nothing else may write to it
+  // until flush().  Null title and subtitle read as empty.
   PageWriter(TextFile& file, const ReportOptions& options, std::string dateText);
 
   // The first page's heading, without a form feed: the run information
@@ -25,12 +29,15 @@ class PageWriter {
   void firstHeading();
   // One body line (the line end is added), on a new page when the current
   // one is full.
-  void line(const std::string& text);
+  void line(std::string_view text);
+  // Hands the lines written so far to the file; the file may then be
+  // written by others.  Also done when the writer goes.
+  void flush() { out_.flush(); }
 
  private:
   void heading();
 
-  TextFile& file_;
+  LineBuffer out_;
   std::string title_;
   std::string subtitle_;
   std::string date_;

@@ -4,9 +4,13 @@
 
 namespace quillark {
 
-const char* const kFailureQuery = "SELECT * FROM editfailures WHERE recnum == ?;";
-const char* const kMessageQuery = "SELECT * FROM editerrors WHERE failededitid == ?;";
-const char* const kFieldQuery = "SELECT * FROM editfields WHERE failededitid == ?;";
+const char* const kFailureQuery =
+    "SELECT failededitid, editname FROM editfailures WHERE recnum == ?;";
+const char* const kMessageQuery =
+    "SELECT msg, msg_type FROM editerrors WHERE failededitid == ?;";
+const char* const kFieldQuery =
+    "SELECT field_title, field_value, data_type, field_Number FROM editfields "
+    "WHERE failededitid == ?;";
 
 namespace {
 
@@ -32,6 +36,17 @@ bool ReportDatabase::open(const char* path) {
   // A null path would reach SQLite as none at all; the connection refuses
   // an empty one, which SQLite would take as a private temporary database.
   if (path == nullptr || !db_.open(path, db::OpenMode::kReadOnly)) return false;
+  // Read through a map of the file: the reports seek all over it (records
+  // in sort order, their rows by index), and read calls copying pages
+  // into the cache were a third of an export's time.  The map stays within
+  // what a 32-bit process can spare; the rest of a larger file is read as
+  // before.
+  const std::string mapSize =
+      std::to_string(sizeof(void*) >= 8 ? 1LL << 30 : 1LL << 28);
+  if (!db_.execute(("PRAGMA mmap_size=" + mapSize + ";").c_str())) {
+    db_.close();
+    return false;
+  }
   if (!hasErrorTables(db_)) {
     db_.close();
     return false;
@@ -83,6 +98,16 @@ RecordOrder readRecordOrder(db::Connection& db) {
   return order;
 }
 
+std::string shownRecordQuery(const RecordOrder& order) {
+  std::string columns = "SELECT recnum";
+  for (int n = 0; n < order.identifierCount; ++n) {
+    const std::string number = std::to_string(n);
+    columns += ", id" + number + ", id" + number + "val";
+  }
+  // The rest of the record query: its table and its sort clause.
+  return columns + order.recordQuery.substr(std::string("SELECT *").size());
+}
+
 ErrorRecordRange::ErrorRecordRange(db::Connection& db, const ReportOptions& options)
     : ErrorRecordRange(db, options, readRecordOrder(db)) {}
 
@@ -91,7 +116,7 @@ ErrorRecordRange::ErrorRecordRange(db::Connection& db, const ReportOptions& opti
     : failures(db, kFailureQuery),
       messages(db, kMessageQuery),
       fields(db, kFieldQuery),
-      records(db, order.recordQuery),
+      records(db, shownRecordQuery(order)),
       identifierCount_(order.identifierCount),
       lastErrorRecord_(options.lastErrorRecord),
       haveRecord_(records.step()),

@@ -6,6 +6,7 @@
 #define QUILLARK_REPORT_REPORT_QUERIES_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "database/error_schema.h"
@@ -18,9 +19,9 @@ namespace quillark {
 // when the object goes.  open() never creates a file.
 class ReportDatabase {
  public:
-  // Opens `path` read-only and reads its schema once.  False, with nothing
-  // left open, for a null or empty path, a file that cannot be opened, a
-  // file whose schema cannot be read (not a database, locked) and one that
+  // Opens `path` read-only, read through a map of the file, and reads its
+  // schema once.  False, with nothing left open, for a null or empty path,
+  // a file that cannot be opened, a file whose schema cannot be read (not a database, locked) and one that
   // lacks any of the seven tables of an error database or has a view or a
   // virtual table in the place of one: such a file yields no true report (a
   // view can even yield rows without end), so the caller answers that
@@ -54,6 +55,8 @@ class Query {
   // the row lacks) as the empty text, up to its first NUL byte.
   int integer(int column) const { return stmt_.columnInt(column); }
   std::string text(int column) const { return stmt_.columnText(column); }
+  // The same text without a copy, valid until the next step or reset.
+  std::string_view view(int column) const { return stmt_.columnView(column); }
   bool failed() const { return failed_; }
 
  private:
@@ -84,8 +87,18 @@ struct RecordOrder {
 // stored order.
 RecordOrder readRecordOrder(db::Connection& db);
 
+// The record query reading only what a report shows: the record number and
+// the first identifierCount name and value pairs, at the columns they have
+// in the record query (recnum 0, the n-th name 2n+1, its value 2n+2), in
+// the same order.  Sorting whole 82-column rows was most of a report's
+// first step.
+std::string shownRecordQuery(const RecordOrder& order);
+
 // The three statements of the inner loops, shared by the detailed report
-// and the CSV export.
+// and the CSV export, each reading only the columns the reports show:
+//   failures  failededitid 0, editname 1
+//   messages  msg 0, msg_type 1
+//   fields    field_title 0, field_value 1, data_type 2, field_Number 3
 extern const char* const kFailureQuery;
 extern const char* const kMessageQuery;
 extern const char* const kFieldQuery;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "orven50.h"
 #include "runtime_compile.h"
@@ -51,6 +52,21 @@ int closedByCallback(int handle) {
               " was closed by a callback");
 }
 
+// A message of another type would be reported by a run that no counter and
+// no report knows how to count, so a set holding one does not load.  Every
+// such message is named, so that one load tells the author all of them.
+std::vector<std::string> badMessageTypes(const std::vector<EditSetMember>& members) {
+  std::vector<std::string> texts;
+  for (const EditSetMember& member : members) {
+    for (const EditMessage& message : member.edit.messages) {
+      if (message.type == "E" || message.type == "W" || message.type == "M") continue;
+      texts.push_back("Edit " + member.edit.tag + ": message type '" + message.type +
+                      "' is not E, W or M: " + message.text);
+    }
+  }
+  return texts;
+}
+
 int notLoaded(const char* setTag, const char* layoutTag) {
   return fail(std::string("Edit set ") + setTag + " is not loaded for layout " +
               layoutTag);
@@ -75,6 +91,8 @@ extern "C" int ORVEN_CALL Edit_LoadEditSet(int handle, const char* editSetTag,
     if (!readLayout(session->db, layoutTag, &set->layout, &error) ||
         !readEditSet(session->db, editSetTag, &members, &error))
       return fail(error);
+    const std::vector<std::string> badTypes = badMessageTypes(members);
+    if (!badTypes.empty()) return failAll(badTypes);
     set->setTag = editSetTag;
     set->edits.resize(members.size());
     for (size_t i = 0; i < members.size(); ++i) {

@@ -71,7 +71,7 @@ TEST(CliArgumentsTest, BadCommandLinesAreRefusedWithAReason) {
       {{"--metafile", "m", "--data", "d", "--layout", "L", "--option", "1,2,3,4,5,6,7"},
        "--option: '1,2,3,4,5,6,7' is not one to six numbers V1[,V2..V6]"},
       {{"--metafile", "m", "--data", "d", "--layout", "L", "--format=pdf"},
-       "--format: 'pdf' is not one of text, csv"},
+       "--format: 'pdf' is not one of text, csv, html, jsonl"},
       {{"--metafile", "m", "--data", "d", "--layout", "L", "--editset="},
        "--editset: 1 required TEXT missing"},
   };

@@ -2,6 +2,7 @@
 // run, the run's connection and transaction.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "errordb/table_rows.h"
@@ -107,6 +108,31 @@ TEST(ErrorDatabaseConnection, RowsOfTheTransactionReachTheFileAtItsEnd) {
   layer.storeRunItem("lost", "row");
   EXPECT_FALSE(layer.beginErrorTransaction());
   layer.endErrorTransaction();
+}
+
+// The run's file is written without a journal on disk; a run stopped after
+// a clean record still keeps it with its transaction rolled back, also when
+// the rows outgrew the page cache and were partly written to the file.
+TEST(ErrorDatabaseConnection, ARunDatabaseRolledBackHoldsWhatItHeldBefore) {
+  testing_support::TempDir dir;
+  const std::string path = dir.file("errors.db.new");
+  {
+    quillark::EditsLayer layer;
+    ASSERT_TRUE(layer.createRunDatabase(path));
+    layer.storeSortedIdentifiers({1}, {1});
+    ASSERT_TRUE(layer.beginErrorTransaction());
+    const std::string value(100000, 'v');
+    for (int i = 0; i < 300; ++i) layer.storeRunItem("row", value);
+    EXPECT_FALSE(layer.storageFailed());
+    layer.closeErrorDatabase();
+  }
+  errordb_test::Db db = errordb_test::openDb(path);
+  ASSERT_TRUE(db);
+  EXPECT_EQ(query(db.get(), "PRAGMA integrity_check;"),
+            (std::vector<Row>{Row{text("ok")}}));
+  EXPECT_TRUE(errordb_test::tableRows(db.get(), "editrun").empty());
+  EXPECT_EQ(errordb_test::tableRows(db.get(), "sortedrecidentifiers").size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(path + "-journal"));
 }
 
 TEST(ErrorDatabaseConnection, AFileThatCannotBeOpenedCountsEveryLostRowWithItsReason) {

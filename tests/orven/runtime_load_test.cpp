@@ -158,5 +158,24 @@ TEST_F(Load, RecompileTakesTheLogicAndMessagesAsTheFileNowHasThem) {
   EXPECT_EQ("Unknown edit NOPE", onlyError());
 }
 
+TEST_F(Load, MessageTypesOtherThanEWMRefuseTheSetAndNameEachMessage) {
+  ASSERT_EQ(0, lib().Edit_LoadEditSet(handle_, "RUN", "L"));
+  run(kBadRecord);
+  updateFile(meta_->path(),
+             "UPDATE EE_EditMessages SET MessageType = 'X' WHERE PKey = 2;"
+             "UPDATE EE_EditMessages SET MessageType = 'e' WHERE PKey = 1;"
+             "UPDATE EE_EditMessages SET MessageType = NULL WHERE PKey = 6;");
+  EXPECT_EQ(-1, lib().Edit_LoadEditSet(handle_, "RUN", "L"));
+  EXPECT_EQ((std::vector<std::string>{
+                "Edit M1: message type 'e' is not E, W or M: m1 err",
+                "Edit S1: message type 'X' is not E, W or M: s1 warn",
+                "Edit SP: message type '' is not E, W or M: sp err"}),
+            lib().errors());
+  // The set loaded before the refusal stays loaded with its counters.
+  EXPECT_EQ(1, summary(1).of("S1")[0]);
+  // A set without such messages loads as before.
+  EXPECT_EQ(0, lib().Edit_LoadEditSet(handle_, "DATES", "L"));
+}
+
 }  // namespace
 }  // namespace runtime_tests

@@ -1,43 +1,11 @@
 #include "support/orven_library.h"
 
-#include "platform/platform.h"
-
 namespace testing_support {
 
-namespace platform = quillark::platform;
-
-namespace {
-template <typename Fn>
-void resolve(void* module, const char* name, Fn* slot,
-             std::vector<std::string>* missing) {
-  *slot = reinterpret_cast<Fn>(platform::findSymbol(module, name));
-  if (*slot == nullptr) missing->push_back(name);
-}
-}  // namespace
-
-OrvenLibrary::OrvenLibrary(const char* file) {
-  module_ = platform::loadModule(file);
-  if (module_ == nullptr) return;
-#define ORVEN_FUNCTION(name, params, argBytes) resolve(module_, #name, &name, &missing_);
-#include "orven50_functions.h"
-#undef ORVEN_FUNCTION
-  resolve(module_, "Orven_TestControl", &Orven_TestControl, &missing_);
-}
-
-OrvenLibrary::~OrvenLibrary() { platform::freeModule(module_); }
-
-std::vector<std::string> OrvenLibrary::errors(int handle) const {
-  std::vector<std::string> texts;
-  int count = 0;
-  if (Edit_GetEngineErrorsCount == nullptr ||
-      Edit_GetEngineErrorsCount(handle, &count) != 0)
-    return texts;
-  for (int i = 1; i <= count; ++i) {
-    char buffer[1000] = {0};
-    if (Edit_GetEngineErrorByIndex(handle, i, buffer, sizeof buffer) == 0)
-      texts.push_back(buffer);
-  }
-  return texts;
+OrvenLibrary::OrvenLibrary(const char* file) : EngineLibrary(file) {
+  if (!loaded()) return;
+  Orven_TestControl =
+      reinterpret_cast<decltype(Orven_TestControl)>(resolve("Orven_TestControl"));
 }
 
 void OrvenLibrary::resetFaults() const {

@@ -1,46 +1,27 @@
-// OrvenLibrary: the edit engine loaded by name, as a test sees it.  Every one
-// of the 65 functions and the test hook is resolved into a member of the same
-// name, so a test calls lib.Edit_Initialize(...) through the exported entry
-// point with the engine's own calling convention.  The library is released
-// when the object goes.
+// OrvenLibrary: the edit engine loaded by name, as a test sees it: the host
+// loader of the 65 functions (each a member of the same name, called through
+// the exported entry point with the engine's own calling convention) plus the
+// test hook.  The library is released when the object goes.
 #ifndef QUILLARK_TESTS_SUPPORT_ORVEN_LIBRARY_H_
 #define QUILLARK_TESTS_SUPPORT_ORVEN_LIBRARY_H_
 
-#include <string>
-#include <vector>
-
+#include "cli/engine_library.h"
 #include "orven50.h"
 
 namespace testing_support {
 
-class OrvenLibrary {
+class OrvenLibrary : public quillark_host::EngineLibrary {
  public:
   // Loads `file` (the engine's bare name by default) and resolves every
-  // function; names() tells which were missing.
+  // function and the test hook; missing() tells which were missing.
   explicit OrvenLibrary(const char* file = ORVEN_LIBRARY_NAME);
-  ~OrvenLibrary();
-  OrvenLibrary(const OrvenLibrary&) = delete;
-  OrvenLibrary& operator=(const OrvenLibrary&) = delete;
 
-  bool loaded() const { return module_ != nullptr; }
-  // Names of the functions the library does not export.
-  const std::vector<std::string>& missing() const { return missing_; }
-
-  // Pending error texts of the engine, in order.
-  std::vector<std::string> errors(int handle = -1) const;
   // Removes every injected fault and zeroes the call counts.
   void resetFaults() const;
   // Calls of `name` since the last reset (every function when null).
   int callCount(const char* name) const;
 
-#define ORVEN_FUNCTION(name, params, argBytes) int(ORVEN_CALL* name) params = nullptr;
-#include "orven50_functions.h"
-#undef ORVEN_FUNCTION
   int(ORVEN_CALL* Orven_TestControl)(int, const char*, int, const char*) = nullptr;
-
- private:
-  void* module_ = nullptr;
-  std::vector<std::string> missing_;
 };
 
 }  // namespace testing_support

@@ -1,0 +1,230 @@
+"""quillark report --format html, opened in headless Chromium: the page loads
+without console errors, the charts show the edits that fail most, the
+filters narrow the table, a summary link leads to its edit's failures, a
+hostile message is shown as text; a screenshot of the demo's report is kept.
+
+The page under test is the report with two scripts added: one at the top of
+its head that records errors, one at the end of its body that works the page
+as a reader would and writes what it saw into the DOM, which Chromium's
+--dump-dom prints.
+
+Usage: html_report_test.py BIN_DIR ARTIFACT_DIR"""
+import html
+import json
+import os
+import re
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import host_reports
+
+ARTIFACT_DIR = None
+HOSTILE_TITLE = "Run <script>window.qkPwned = 3</script>"
+
+CATCHER = """<script>window.qkErrors = [];
+window.addEventListener('error', function (e) { qkErrors.push(String(e.message)); });
+(function () { var original = console.error; console.error = function () {
+  qkErrors.push(Array.prototype.join.call(arguments, ' ')); original.apply(console, arguments); }; })();
+</script>"""
+
+PROBE = """<script>(function () {
+  var EXPECT = %s;
+  var out = { errors: window.qkErrors };
+  var all = function (s) { return Array.prototype.slice.call(document.querySelectorAll(s)); };
+  var texts = function (s) { return all(s).map(function (e) { return e.textContent; }); };
+  var status = function () { return document.getElementById('status').textContent; };
+  var select = document.getElementById('filter-edit');
+  var clear = function () { document.getElementById('filter-clear').click(); };
+  var seen = function () {
+    return { status: status(), records: texts('#failure-rows td.record .num'),
+             edits: texts('#failure-rows td.edit'),
+             rowTypes: all('#failure-rows tr').map(function (tr) {
+               return Array.prototype.map.call(tr.querySelectorAll('.msg .type'),
+                 function (e) { return e.textContent; }); }) };
+  };
+  out.editChart = texts('#chart-edits g.bar title');
+  out.fieldChart = texts('#chart-fields g.bar title');
+  out.initial = seen();
+  out.messages = texts('#failure-rows .msg .text');
+  for (var i = 0; i < select.options.length; i++)
+    if (select.options[i].textContent === EXPECT.edit) select.selectedIndex = i;
+  select.dispatchEvent(new Event('change'));
+  out.byEdit = seen();
+  clear();
+  document.getElementById('filter-type').value = 'W';
+  document.getElementById('filter-type').dispatchEvent(new Event('change'));
+  out.byType = seen();
+  clear();
+  document.getElementById('page-next').click();
+  out.secondPage = seen();
+  clear();
+  var link = all('#summary a.edit-link').filter(function (a) { return a.textContent === EXPECT.edit; })[0];
+  if (link) link.click();
+  out.fromSummary = seen();
+  out.fromSummary.selected = select.options[select.selectedIndex].textContent;
+  clear();
+  var input = document.getElementById('filter-text');
+  input.value = EXPECT.text;
+  input.dispatchEvent(new Event('input'));
+  setTimeout(function () {
+    out.byText = seen();
+    out.pwned = window.qkPwned === undefined ? null : window.qkPwned;
+    out.images = all('img').length;
+    out.bold = all('b').length;
+    out.heading = document.querySelector('h1').textContent;
+    out.summaryNames = texts('#summary tbody td:first-child');
+    out.runValues = texts('#run td');
+    var pre = document.createElement('pre');
+    pre.id = 'qk-probe';
+    pre.textContent = JSON.stringify(out);
+    document.body.appendChild(pre);
+  }, 1000);
+})();</script>"""
+
+
+def chromium(*args):
+    """Runs headless Chromium with a fresh profile; its output and log."""
+    with tempfile.TemporaryDirectory(prefix="qk-chromium-") as profile:
+        command = ["chromium", "--headless", "--disable-gpu", "--no-first-run",
+                   "--disable-background-networking", "--disable-component-update",
+                   "--disable-sync", "--user-data-dir=" + profile,
+                   "--enable-logging=stderr", "--v=0"]
+        if os.geteuid() == 0:
+            command.append("--no-sandbox")
+        result = subprocess.run(command + list(args), capture_output=True, timeout=300)
+    return result.stdout.decode("utf-8", "replace"), result.stderr.decode("utf-8", "replace")
+
+
+def console_lines(stderr):
+    return [line for line in stderr.splitlines() if re.search(r"CONSOLE[:(]", line)]
+
+
+class Database:
+    """What the page must show, computed from the tables."""
+
+    def __init__(self, path):
+        self.db = sqlite3.connect(path)
+        self.db.text_factory = lambda b: b.decode("utf-8", "replace")
+
+    def edits_by_records(self):
+        # The reports list the records of errorrecs only: a record with
+        # nothing but warnings has failure rows and no record row.
+        return self.db.execute("SELECT editname, count(DISTINCT recnum) AS n FROM editfailures "
+                               "WHERE recnum IN (SELECT recnum FROM errorrecs) "
+                               "GROUP BY editname ORDER BY n DESC").fetchall()
+
+    def records_with_type(self, kind):
+        return self.db.execute(
+            "SELECT count(DISTINCT f.recnum) FROM editfailures f JOIN editerrors e "
+            "ON e.failededitid = f.failededitid WHERE e.msg_type = ? "
+            "AND f.recnum IN (SELECT recnum FROM errorrecs)", (kind,)).fetchone()[0]
+
+    def records_with_text(self, needle):
+        needle = needle.lower()
+        found = set()
+        for recnum, edit, fid in self.db.execute(
+                "SELECT recnum, editname, failededitid FROM editfailures "
+                "WHERE recnum IN (SELECT recnum FROM errorrecs)").fetchall():
+            ids = self.db.execute("SELECT id0val, id1val, id2val FROM errorrecs WHERE recnum = ?",
+                                  (recnum,)).fetchone()
+            texts = [edit] + [v for v in ids if v]
+            texts += [m for (m,) in self.db.execute(
+                "SELECT msg FROM editerrors WHERE failededitid = ?", (fid,))]
+            for title, value in self.db.execute(
+                    "SELECT field_title, field_value FROM editfields WHERE failededitid = ?", (fid,)):
+                texts += [title, value]
+            if any(needle in t.lower() for t in texts):
+                found.add(recnum)
+        return len(found)
+
+
+class HtmlReportTest(host_reports.ReportTestCase):
+    def report(self, database, name, *options):
+        path = os.path.join(self.work.path, name)
+        self.work.run("report", database, "--format", "html", "--report", path, *options)
+        return path
+
+    def probe(self, report, expect):
+        with open(report, "rb") as f:
+            page = f.read().decode("utf-8")
+        page = page.replace('<meta charset="utf-8">', '<meta charset="utf-8">' + CATCHER, 1)
+        page = page.replace("</body>", PROBE % json.dumps(expect) + "</body>", 1)
+        probed = report + ".probe.html"
+        with open(probed, "w", encoding="utf-8") as f:
+            f.write(page)
+        dom, stderr = chromium("--virtual-time-budget=10000", "--dump-dom", "file://" + probed)
+        match = re.search(r'<pre id="qk-probe">(.*?)</pre>', dom, re.S)
+        self.assertIsNotNone(match, "the probe wrote nothing; browser said:\n" + stderr[-3000:])
+        self.assertEqual([], console_lines(stderr))
+        seen = json.loads(html.unescape(match.group(1)))
+        self.assertEqual([], seen["errors"])
+        return seen
+
+    def test_demo_report_charts_filters_and_paging(self):
+        report = self.report(self.demo, "demo.html", "--title", "Personnel edits")
+        db = Database(self.demo)
+        ranked = db.edits_by_records()
+        top_edit, top_count = ranked[0]
+        self.assertGreater(top_count, ranked[1][1], "the demo has one edit that fails most")
+        id_text = db.db.execute("SELECT id1val FROM errorrecs LIMIT 1").fetchone()[0].strip()
+        seen = self.probe(report, {"edit": top_edit, "text": id_text})
+
+        # The charts: the twelve edits on most records, largest first.
+        bars = [t.rsplit(": ", 1) for t in seen["editChart"]]
+        self.assertEqual([top_edit, str(top_count)], bars[0])
+        self.assertEqual([n for _, n in ranked[:12]], [int(n) for _, n in bars])
+        self.assertEqual(dict(ranked), {**dict(ranked), **{e: int(n) for e, n in bars}})
+        self.assertTrue(seen["fieldChart"])
+
+        records = db.db.execute("SELECT count(*) FROM errorrecs").fetchone()[0]
+        self.assertEqual(50, len(seen["initial"]["records"]))
+        self.assertIn("of %d, page 1 of %d" % (records, (records + 49) // 50),
+                      seen["initial"]["status"])
+        self.assertIn("page 2 of", seen["secondPage"]["status"])
+        self.assertNotEqual(seen["initial"]["records"], seen["secondPage"]["records"])
+
+        # Each filter narrows the table to what matches, and says how many.
+        self.assertEqual({top_edit}, set(seen["byEdit"]["edits"]))
+        self.assertIn("of %d matching (of %d)" % (top_count, records), seen["byEdit"]["status"])
+        warnings = db.records_with_type("W")
+        self.assertIn("of %d matching" % warnings, seen["byType"]["status"])
+        self.assertTrue(all("Warning" in types for types in seen["byType"]["rowTypes"]))
+        self.assertIn("of %d matching" % db.records_with_text(id_text), seen["byText"]["status"])
+        self.assertLess(len(seen["byText"]["records"]), 50)
+
+        # An edit of the summary leads to its failures.
+        self.assertEqual(top_edit, seen["fromSummary"]["selected"])
+        self.assertEqual(seen["byEdit"]["status"], seen["fromSummary"]["status"])
+
+        os.makedirs(ARTIFACT_DIR, exist_ok=True)
+        shot = os.path.join(ARTIFACT_DIR, "html-report-demo.png")
+        if os.path.exists(shot):
+            os.remove(shot)
+        chromium("--window-size=1280,2400", "--hide-scrollbars", "--screenshot=" + shot,
+                 "file://" + report)
+        self.assertGreater(os.path.getsize(shot), 10000)
+
+    def test_hostile_texts_are_shown_as_text(self):
+        report = self.report(self.hostile, "hostile.html", "--title", HOSTILE_TITLE)
+        seen = self.probe(report, {"edit": "Bad <b>edit</b> [X1] [Q]", "text": "o'neil \"jr\""})
+        self.assertIsNone(seen["pwned"])
+        self.assertEqual(0, seen["images"])
+        self.assertEqual(0, seen["bold"])
+        self.assertEqual(HOSTILE_TITLE, seen["heading"])
+        self.assertIn(host_reports.HOSTILE_MESSAGE, seen["messages"])
+        self.assertIn("Bad <b>edit</b> [X1] [Q]", seen["summaryNames"])
+        self.assertIn("<i>config</i>", seen["runValues"])
+        self.assertEqual(["Record #1"], seen["byEdit"]["records"])
+        self.assertEqual(["Record #5"], seen["byText"]["records"])
+        with open(report, "rb") as f:
+            page = f.read()
+        page.decode("utf-8")  # strict: bytes that are not UTF-8 never reach the page raw
+        self.assertNotIn(b"<script>window.qkPwned", page)
+
+
+if __name__ == "__main__":
+    host_reports.BIN_DIR, ARTIFACT_DIR = sys.argv.pop(1), sys.argv.pop(1)
+    unittest.main()

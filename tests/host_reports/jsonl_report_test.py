@@ -1,0 +1,148 @@
+"""quillark report --format jsonl, read back by Python's json module: every
+object matches the database rows it came from, in report order; the closing
+object carries the run information and the summary counts; bytes that are
+not UTF-8 survive as escapes and the file itself is valid UTF-8.
+
+Usage: jsonl_report_test.py BIN_DIR (the folder holding quillark and its
+libraries)."""
+import json
+import os
+import sqlite3
+import sys
+import unittest
+
+import host_reports
+
+
+def decoded(value):
+    """A database text as the export writes it: bytes that are not UTF-8 as
+    the surrogates that "surrogateescape" turns back into them."""
+    if value is None:
+        return ""
+    if isinstance(value, int):
+        return str(value)
+    return value.split(b"\0")[0].decode("utf-8", "surrogateescape")
+
+
+def number_text(value):
+    text = decoded(value)
+    if text.isdigit() and len(text) <= 15 and not (len(text) > 1 and text[0] == "0"):
+        return int(text)
+    return text
+
+
+def split_display(display):
+    edit = {"tag": "", "name": display, "qualifier": ""}
+    q = display.rfind(" [")
+    if display.endswith("]") and q >= 2 and display[q - 1] == "]":
+        t = display.rfind(" [", 0, q)
+        if t >= 0:
+            edit = {"tag": display[t + 2:q - 1], "name": display[:t],
+                    "qualifier": display[q + 2:-1]}
+    return edit
+
+
+def expected_export(path):
+    """The objects the export must hold, built from the tables directly."""
+    db = sqlite3.connect(path)
+    db.text_factory = bytes
+    sort = db.execute("SELECT * FROM sortedrecidentifiers").fetchone()
+    identifiers = min(int(sort[0]), 40) if sort else 0
+    columns = [decoded(c) for c in sort[2:2 + min(int(sort[1]), 5)]] if sort else []
+    columns = [c for c in columns if c in ["id%dval" % n for n in range(40)]]
+    query = "SELECT * FROM errorrecs" + (" ORDER BY " + ",".join(columns) if columns else "")
+    objects, types = [], {}
+    records = db.execute(query).fetchall()
+    for rec in records:
+        ids = {decoded(rec[2 * i + 1]): decoded(rec[2 * i + 2]) for i in range(identifiers)}
+        for failure_id, name in db.execute(
+                "SELECT failededitid, editname FROM editfailures WHERE recnum = ? ORDER BY rowid",
+                (rec[0],)).fetchall():
+            messages = [{"type": decoded(t), "text": decoded(m)} for m, t in db.execute(
+                "SELECT msg, msg_type FROM editerrors WHERE failededitid = ? ORDER BY rowid",
+                (failure_id,))]
+            for m in messages:
+                types[m["type"]] = types.get(m["type"], 0) + 1
+            fields = [{"title": decoded(t), "value": decoded(v), "type": decoded(k),
+                       "number": number_text(n), "column": number_text(c)}
+                      for t, v, c, k, n in db.execute(
+                          "SELECT field_title, field_value, field_column_num, data_type, "
+                          "field_Number FROM editfields WHERE failededitid = ? ORDER BY rowid",
+                          (failure_id,))]
+            objects.append({"kind": "failure", "record": rec[0] + 1, "identifiers": ids,
+                            "edit": split_display(decoded(name)), "messages": messages,
+                            "fields": fields})
+    edits = {}
+    for row in db.execute("SELECT * FROM editsummaries"):
+        e = edits.setdefault(row[0], [0] * 5 + [False] * 3)
+        for i in range(5):
+            e[i] += row[1 + i]
+        for i in range(3):
+            e[5 + i] = e[5 + i] or row[6 + i] != 0
+    summary = {
+        "kind": "summary",
+        "run": [[decoded(k), decoded(v)] for k, v in db.execute("SELECT * FROM editrun")],
+        "records": len(records), "failures": len(objects), "messages": types,
+        "edits": [{"edit": split_display(decoded(name)), "error_records": e[0],
+                   "error_messages": e[3], "warning_records": e[1], "warning_messages": e[4],
+                   "skips": e[2], "skipped": e[5], "suppressed": e[6], "syntax_error": e[7]}
+                  for name, e in sorted(edits.items())],
+    }
+    db.close()
+    return objects + [summary]
+
+
+class JsonLinesTest(host_reports.ReportTestCase):
+    def export(self, database, *options):
+        out = os.path.join(self.work.path, "out.jsonl")
+        self.work.run("report", database, "--format", "jsonl", "--report", out, *options)
+        with open(out, "rb") as f:
+            raw = f.read()
+        text = raw.decode("utf-8")  # strict: the file is valid UTF-8
+        self.assertTrue(text.endswith("\n"))
+        self.assertNotIn("\r", text)
+        return raw, [json.loads(line) for line in text.splitlines()]
+
+    def test_every_object_matches_the_demo_database(self):
+        raw, objects = self.export(self.demo)
+        expected = expected_export(self.demo)
+        self.assertGreater(len(expected), 100)
+        self.assertEqual(len(expected), len(objects))
+        for want, got in zip(expected, objects):
+            self.assertEqual(want, got)
+        # Standard output gets the same bytes.
+        piped = self.work.run("report", self.demo, "--format", "jsonl", "--report", "-")
+        self.assertEqual(raw, piped.stdout)
+
+    def test_bytes_that_are_not_utf8_survive_as_escapes(self):
+        raw, objects = self.export(self.hostile)
+        self.assertEqual(expected_export(self.hostile), objects)
+        value = objects[0]["fields"][0]["value"]
+        self.assertEqual(host_reports.NON_UTF8_VALUE, value.encode("utf-8", "surrogateescape"))
+        self.assertIn(b'"value":"M\\udcfcller \\udc80\\udce2\\udc82"', raw)
+        self.assertEqual(host_reports.HOSTILE_MESSAGE, objects[0]["messages"][0]["text"])
+        self.assertEqual({"tag": "X1", "name": "Bad <b>edit</b>", "qualifier": "Q"},
+                         objects[0]["edit"])
+        self.assertEqual({"E": 1, "W": 1, "M": 1, "X": 1}, objects[-1]["messages"])
+
+    def test_record_range_of_the_report_options(self):
+        _, objects = self.export(self.hostile, "--first-error", "1", "--last-error", "1")
+        self.assertEqual([5], [o["record"] for o in objects if o["kind"] == "failure"])
+        self.assertEqual(1, objects[-1]["records"])
+
+    def test_unreadable_database_and_unwritable_file_are_named(self):
+        missing = os.path.join(self.work.path, "missing.db")
+        result = self.work.run("report", missing, "--format", "jsonl", "--report", "x.jsonl",
+                               check=False)
+        self.assertEqual(6, result.returncode)
+        self.assertIn(missing.encode(), result.stderr)
+        bad = os.path.join(self.work.path, "no-such-folder", "x.jsonl")
+        result = self.work.run("report", self.demo, "--format", "jsonl", "--report", bad,
+                               check=False)
+        self.assertEqual(6, result.returncode)
+        self.assertIn(("cannot create " + bad).encode(), result.stderr)
+
+
+if __name__ == "__main__":
+    host_reports.BIN_DIR = sys.argv.pop(1)
+    unittest.main()
