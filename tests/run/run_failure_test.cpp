@@ -6,6 +6,7 @@
 // run ends with a complete new one.
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -361,6 +362,27 @@ TEST_F(RunFailureTest, EngineCallsThatLoseDataAreProblems) {
     EXPECT_EQ(layer.runStatus.load(), 2) << c.function;
     EXPECT_EQ(layer.errorMessages, c.messages) << c.function;
   }
+}
+
+void throwAtRecord100(int processed) {
+  if (processed == 100) throw std::runtime_error("the host gave up");
+}
+
+TEST_F(RunFailureTest, ARunEndedByAnExceptionLeavesThePreviousDatabase) {
+  previousRun("previous");
+  writeData(300);
+  request.progressCallback = recordProgress;
+  g_onProgress = throwAtRecord100;
+  EXPECT_EQ(layer.run(request), -1);
+  EXPECT_EQ(layer.runStatus.load(), 4);
+  EXPECT_EQ(layer.errorMessages, std::vector<std::string>{"the host gave up"});
+  EXPECT_EQ(configurationOfDatabase(), "previous");
+  EXPECT_FALSE(temporaryFileLeft());
+  EXPECT_EQ(layer.engineHandle, -1);
+  EXPECT_FALSE(layer.errorDb.isOpen());
+  // Nothing of it is in the way of the next run.
+  g_onProgress = nullptr;
+  EXPECT_EQ(layer.run(request), 0);
 }
 
 int ORVEN_CALL errorFillingItsBuffer(int, int, char* buffer, int size) {
