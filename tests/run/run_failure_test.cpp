@@ -195,9 +195,13 @@ TEST_F(RunFailureTest, LostRowsEndTheRunFailedAndKeepThePreviousDatabase) {
   previousRun("previous");
   withReport();
   for (bool sticky : {false, true}) {
-    // A call in the middle of the records: a row.
-    ScopedFault armed(Site::kSqlite, calls / 2, sticky);
-    EXPECT_EQ(layer.run(request), -1) << sticky;
+    int result = 0;
+    {
+      // A call in the middle of the records: a row.
+      ScopedFault armed(Site::kSqlite, calls / 2, sticky);
+      result = layer.run(request);
+    }
+    EXPECT_EQ(result, -1) << sticky;
     EXPECT_EQ(layer.runStatus.load(), 4) << sticky;
     ASSERT_FALSE(layer.errorMessages.empty());
     const std::string expected = "Could not write the error database.: disk I/O error";

@@ -1,8 +1,8 @@
 #include "run/run_fixture.h"
 
-#include <sqlite3.h>
-
 #include <cstdio>
+
+#include "database/sqlite_database.h"
 
 namespace run_test {
 
@@ -28,17 +28,12 @@ std::string errorDatabaseFolder() {
 std::string errorDatabasePath() { return errorDatabaseFolder() + "errors.db"; }
 
 std::string scalar(const std::string& sql, const std::string& path) {
-  sqlite3* db = nullptr;
-  std::string value;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0))
-      value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-    sqlite3_finalize(statement);
-  }
-  sqlite3_close(db);
-  return value;
+  // Through the library's own module: a host path reaches SQLite as the
+  // library hands it over.
+  quillark::db::Connection db;
+  if (!db.open(path, quillark::db::OpenMode::kReadOnly)) return std::string();
+  quillark::db::Statement query(db, sql);
+  return query.step() == quillark::db::Step::kRow ? query.columnText(0) : std::string();
 }
 
 bool fileExists(const std::string& path) {

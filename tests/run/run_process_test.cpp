@@ -47,6 +47,22 @@ bool waitFor(const std::string& path) {
   return false;
 }
 
+// Copies the host program and the libraries beside it into `folder` (a
+// host path, ending in a separator), through the C runtime so that an
+// eight-bit name means the same file as it does to the library.
+void copyHostTo(const std::string& folder) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(hostFolder())) {
+    const std::string name = entry.path().filename().string();
+    if (name != hostName() && entry.path().extension() != ".so" &&
+        entry.path().extension() != ".dll")
+      continue;
+    const std::string bytes = testing_support::readFile(hostFolder() + name);
+    ASSERT_FALSE(bytes.empty()) << name;
+    ASSERT_TRUE(testing_support::writeFile(folder + name, bytes)) << name;
+    if (!onWindows()) fs::permissions(folder + name, fs::perms::owner_all);
+  }
+}
+
 class RunProcessTest : public RunTest {
  protected:
   void SetUp() override {
@@ -104,13 +120,7 @@ TEST_F(RunProcessTest, AHostInAFolderOfALongPathKeepsItsFilesThere) {
   while (deep.size() < 300) deep += sep + std::string(40, 'd');
   deep += sep;
   ASSERT_TRUE(fs::create_directories(deep));
-  // The program and the libraries beside it.
-  for (const fs::directory_entry& entry : fs::directory_iterator(hostFolder())) {
-    const std::string name = entry.path().filename().string();
-    if (name == hostName() || entry.path().extension() == ".so" ||
-        entry.path().extension() == ".dll")
-      fs::copy_file(entry.path(), deep + name);
-  }
+  copyHostTo(deep);
   runHost(deep + hostName(), hostArguments("deep"));
 
   const std::string folderLog = testing_support::readFile(quillark::runLogPath(deep));
@@ -124,6 +134,23 @@ TEST_F(RunProcessTest, AHostInAFolderOfALongPathKeepsItsFilesThere) {
   for (fs::path up = fs::path(deep).parent_path().parent_path();
        up.string().size() > dir.path().size(); up = up.parent_path())
     EXPECT_FALSE(fs::exists(up / "edits_log.txt")) << up.string();
+}
+
+TEST_F(RunProcessTest, AHostInAFolderWithAnEightBitNameKeepsItsFilesThere) {
+  // The folder's name in the ANSI code page on Windows: the database path
+  // reaches SQLite in UTF-8, so the files are made in this folder.
+  const char sep = quillark::platform::pathSeparator();
+  const std::string folder = dir.file("h\xF4te") + sep;
+  ASSERT_TRUE(quillark::platform::createDirectory(folder.substr(0, folder.size() - 1)));
+  copyHostTo(folder);
+  runHost(folder + hostName(), hostArguments("accented"));
+  EXPECT_EQ(result("accented"), "0 2\n");
+  EXPECT_EQ(scalar("SELECT value FROM editrun WHERE key = 'Processed Records'",
+                   folder + sep + "ORVEN Databases" + sep + "errors.db"),
+            "1000");
+  EXPECT_NE(testing_support::readFile(quillark::runLogPath(folder))
+                .find("Finished writing edits report."),
+            std::string::npos);
 }
 
 }  // namespace
