@@ -92,24 +92,21 @@ bool readRunInformation(quillark::db::Connection& db,
   return !q.failed();
 }
 
-bool openErrorDatabase(const std::string& path, quillark::ReportDatabase* db,
-                       std::string* error) {
-  if (db->open(path.c_str())) return true;
-  *error = "cannot open the error database " + path + " (missing, or not an error database)";
+bool openForReport(const std::string& databasePath, const std::string& out,
+                   quillark::ReportDatabase* db, std::string* error) {
+  if (out != "-" && quillark::platform::isSameFile(out.c_str(), databasePath.c_str())) {
+    *error = "the report " + out + " would be written over the error database";
+    return false;
+  }
+  if (db->open(databasePath.c_str())) return true;
+  *error = "cannot open the error database " + databasePath +
+           " (missing, or not an error database)";
   return false;
 }
 
 std::string readFailure(const std::string& path, quillark::db::Connection& db) {
   return "reading the error database " + path + " failed: " +
          (db.error().empty() ? std::string("a query stopped short") : db.error());
-}
-
-bool notOverDatabase(const std::string& out, const std::string& databasePath,
-                     std::string* error) {
-  if (out == "-" || !quillark::platform::isSameFile(out.c_str(), databasePath.c_str()))
-    return true;
-  *error = "the report " + out + " would be written over the error database";
-  return false;
 }
 
 }  // namespace quillark_cli

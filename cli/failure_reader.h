@@ -85,18 +85,15 @@ bool readEditTotals(quillark::db::Connection& db, std::vector<EditTotals>* total
 bool readRunInformation(quillark::db::Connection& db,
                         std::vector<std::pair<std::string, std::string>>* rows);
 
-// Opens `path` read-only as the library's report writers do; false with
-// *error naming the file when it is no error database.
-bool openErrorDatabase(const std::string& path, quillark::ReportDatabase* db,
-                       std::string* error);
+// Opens the error database `databasePath` read-only, as the library's
+// report writers do, for a report to `out`; false with *error naming the
+// file when it is no error database or when the report would be written
+// over it.
+bool openForReport(const std::string& databasePath, const std::string& out,
+                   quillark::ReportDatabase* db, std::string* error);
 
 // The reason why reading `path` stopped short, for *error.
 std::string readFailure(const std::string& path, quillark::db::Connection& db);
-
-// False with *error set when the report `out` would be written over the
-// error database `databasePath` itself.
-bool notOverDatabase(const std::string& out, const std::string& databasePath,
-                     std::string* error);
 
 }  // namespace quillark_cli
 

@@ -331,19 +331,14 @@ void writePage(OutputFile* file, const ReportOptions& options, PageData* data) {
 bool writeHtmlReport(const std::string& databasePath, const ReportOptions& options,
                      const std::string& out, std::string* error) {
   quillark::ReportDatabase db;
-  if (!notOverDatabase(out, databasePath, error) ||
-      !openErrorDatabase(databasePath, &db, error))
-    return false;
+  if (!openForReport(databasePath, out, &db, error)) return false;
   PageData data;
   if (!readPageData(db.connection(), options, &data)) {
     *error = readFailure(databasePath, db.connection());
     return false;
   }
   OutputFile file;
-  if (!file.open(out)) {
-    *error = file.error();
-    return false;
-  }
+  if (!file.open(out, error)) return false;
   writePage(&file, options, &data);
   if (!file.close()) {
     *error = file.error();

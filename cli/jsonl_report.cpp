@@ -134,14 +134,9 @@ std::string failureJson(const ErrorRecord& record, const FailedEdit& failure) {
 bool writeJsonLines(const std::string& databasePath, const ReportOptions& options,
                     const std::string& out, std::string* error) {
   quillark::ReportDatabase db;
-  if (!notOverDatabase(out, databasePath, error) ||
-      !openErrorDatabase(databasePath, &db, error))
-    return false;
+  if (!openForReport(databasePath, out, &db, error)) return false;
   OutputFile file;
-  if (!file.open(out)) {
-    *error = file.error();
-    return false;
-  }
+  if (!file.open(out, error)) return false;
   Totals totals;
   FailureReader reader(db.connection(), options);
   ErrorRecord record;

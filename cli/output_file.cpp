@@ -15,7 +15,7 @@ OutputFile::~OutputFile() {
   if (file_ != nullptr) close();
 }
 
-bool OutputFile::open(const std::string& path) {
+bool OutputFile::open(const std::string& path, std::string* error) {
   path_ = path == "-" ? "standard output" : path;
   error_.clear();
   if (path == "-") {
@@ -26,8 +26,10 @@ bool OutputFile::open(const std::string& path) {
     return true;
   }
   file_ = std::fopen(path.c_str(), "wb");
-  if (file_ == nullptr) failed("cannot create");
-  return file_ != nullptr;
+  if (file_ != nullptr) return true;
+  failed("cannot create");
+  if (error != nullptr) *error = error_;
+  return false;
 }
 
 void OutputFile::write(std::string_view bytes) {

@@ -18,8 +18,9 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Creates (or truncates) `path`, or takes standard output for "-".
-  bool open(const std::string& path);
+  // Creates (or truncates) `path`, or takes standard output for "-"; on
+  // failure *error (when given) receives error().
+  bool open(const std::string& path, std::string* error = nullptr);
   // Buffers and writes `bytes`; a failure is kept for close().
   void write(std::string_view bytes);
   // Flushes and closes; false with error() set when anything failed.

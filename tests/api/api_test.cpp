@@ -271,11 +271,11 @@ TEST_F(ApiTest, StatusAndHaltFromOtherThreadsDuringARun) {
   std::atomic<int> polls{0};
   // One thread only watches; the other waits for the run and halts it.
   std::thread watcher([&] {
-    while (!done) {
+    do {
       const int status = lib.GetORVENRunStatus();
       EXPECT_TRUE(status == 0 || status == 1 || status == 3) << status;
       ++polls;
-    }
+    } while (!done);
   });
   std::thread halter([&] {
     while (!done && lib.GetORVENRunStatus() != 1) std::this_thread::yield();

@@ -364,23 +364,6 @@ TEST_F(RunFailureTest, EngineCallsThatLoseDataAreProblems) {
   }
 }
 
-// An exception inside the run (here from the host's progress callback) ends
-// it as failed with the exception's text, and it releases what it held: the
-// metafile handle, the error database's connection and the temporary file.
-// The previous database stays as it was.
-TEST_F(RunFailureTest, AnExceptionInsideTheRunReleasesWhatItHeld) {
-  previousRun("before");
-  request.progressCallback = recordProgress;
-  g_onProgress = [](int) { throw std::runtime_error("the host's callback threw"); };
-  EXPECT_EQ(layer.run(request), -1);
-  EXPECT_EQ(layer.runStatus.load(), QUILLARK_STATUS_FAILED);
-  EXPECT_EQ(layer.errorMessages, std::vector<std::string>{"the host's callback threw"});
-  EXPECT_EQ(probe.openHandles(), 0);
-  EXPECT_FALSE(layer.errorDb.isOpen());
-  EXPECT_FALSE(temporaryFileLeft());
-  EXPECT_EQ(configurationOfDatabase(), "before");
-}
-
 // A record whose Edit_RunEdits fails right after a record with errors: the
 // failed call writes no count, and the record must not be counted with the
 // errors of the one before it.
@@ -411,6 +394,28 @@ TEST_F(RunFailureTest, ARunEditsFailureAfterAFailingRecordCountsNoErrors) {
   EXPECT_EQ(g_progress.back().errorRecords, 1);
   EXPECT_EQ(g_progress.back().errors, alone.errors);
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM errorrecs"), "1");
+}
+
+void throwAtRecord100(int processed) {
+  if (processed == 100) throw std::runtime_error("the host gave up");
+}
+
+TEST_F(RunFailureTest, ARunEndedByAnExceptionLeavesThePreviousDatabase) {
+  previousRun("previous");
+  writeData(300);
+  request.progressCallback = recordProgress;
+  g_onProgress = throwAtRecord100;
+  EXPECT_EQ(layer.run(request), -1);
+  EXPECT_EQ(layer.runStatus.load(), 4);
+  EXPECT_EQ(layer.errorMessages, std::vector<std::string>{"the host gave up"});
+  EXPECT_EQ(configurationOfDatabase(), "previous");
+  EXPECT_FALSE(temporaryFileLeft());
+  EXPECT_EQ(layer.engineHandle, -1);
+  EXPECT_EQ(probe.openHandles(), 0);
+  EXPECT_FALSE(layer.errorDb.isOpen());
+  // Nothing of it is in the way of the next run.
+  g_onProgress = nullptr;
+  EXPECT_EQ(layer.run(request), 0);
 }
 
 int ORVEN_CALL errorFillingItsBuffer(int, int, char* buffer, int size) {

@@ -93,6 +93,7 @@ class Parser {
   void emitComparison(std::uint8_t mask, const Operand& left, std::size_t leftAt,
                       const Operand& right, std::size_t rightAt);
   void emitBetween(int texts);
+  void emitArithmetic(Op op, const Operand& left, std::size_t rightAt, const Operand& right);
   std::uint32_t addText(std::string_view t);
 
   std::string_view src_;
@@ -270,6 +271,25 @@ bool Parser::parseComparison(Operand* out) {
   return true;
 }
 
+void Parser::emitArithmetic(Op op, const Operand& left, std::size_t rightAt,
+                            const Operand& right) {
+  std::vector<Insn>& code = program_->code;
+  // A number literal on the right is taken from the numbers, not the stack.
+  if (code.size() == rightAt + 1 && code.back().op == Op::PushNumber) {
+    const std::int32_t k = code.back().a;
+    code.pop_back();
+    stack_ -= 1;
+    if (left.type == Type::Text) emit(Op::ToNumber, 0, 0, 0);
+    const std::uint8_t which =
+        op == Op::Add ? 0 : (op == Op::Subtract ? 1 : (op == Op::Multiply ? 2 : 3));
+    emit(Op::ArithmeticLiteral, 0, which, k);
+    return;
+  }
+  if (left.type == Type::Text) emit(Op::ToNumber, 0, 0, 1);
+  if (right.type == Type::Text) emit(Op::ToNumber, 0, 0, 0);
+  emit(op, -1);
+}
+
 void Parser::emitBetween(int texts) {
   std::vector<Insn>& code = program_->code;
   const std::size_t n = code.size();
@@ -381,10 +401,9 @@ bool Parser::parseAdditive(Operand* out) {
     if (!needValue(*out, name)) return false;
     advance();
     Operand right;
+    const std::size_t rightAt = program_->code.size();
     if (!parseMultiplicative(&right) || !needValue(right, name)) return false;
-    if (out->type == Type::Text) emit(Op::ToNumber, 0, 0, 1);
-    if (right.type == Type::Text) emit(Op::ToNumber, 0, 0, 0);
-    emit(plus ? Op::Add : Op::Subtract, -1);
+    emitArithmetic(plus ? Op::Add : Op::Subtract, *out, rightAt, right);
     out->type = Type::Number;
     out->numberLiteral = false;
   }
@@ -399,10 +418,9 @@ bool Parser::parseMultiplicative(Operand* out) {
     if (!needValue(*out, name)) return false;
     advance();
     Operand right;
+    const std::size_t rightAt = program_->code.size();
     if (!parseUnary(&right) || !needValue(right, name)) return false;
-    if (out->type == Type::Text) emit(Op::ToNumber, 0, 0, 1);
-    if (right.type == Type::Text) emit(Op::ToNumber, 0, 0, 0);
-    emit(times ? Op::Multiply : Op::Divide, -1);
+    emitArithmetic(times ? Op::Multiply : Op::Divide, *out, rightAt, right);
     out->type = Type::Number;
     out->numberLiteral = false;
   }

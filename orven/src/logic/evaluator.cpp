@@ -179,6 +179,20 @@ std::string_view substring(std::string_view t, const Value& start, const Value& 
   return std::string_view(t.data() + (from - 1), static_cast<std::size_t>(to - from + 1));
 }
 
+// Each field test is a case of its own in the evaluator's switches, so that
+// the switch of fieldTest, inlined into each, folds away.
+#define ORVEN_FIELD_TEST_CASE(op, target)        \
+  case Op::op:                                   \
+    target = fieldTest(program, record, in);     \
+    break;
+// The tests that never take their field from the stack.
+#define ORVEN_FIELD_COMPARE_CASES(target)                \
+  ORVEN_FIELD_TEST_CASE(CompareFieldText, target)        \
+  ORVEN_FIELD_TEST_CASE(CompareFieldNumber, target)      \
+  ORVEN_FIELD_TEST_CASE(InField, target)                 \
+  ORVEN_FIELD_TEST_CASE(BetweenFieldNumber, target)      \
+  ORVEN_FIELD_TEST_CASE(CompareFieldLength, target)
+
 // run() for a program of field tests joined by AND, OR and NOT: a jump
 // keeps the condition or drops it for the next test to replace.
 [[gnu::noinline]] bool runTests(const Program& program, const Record& record) {
@@ -197,9 +211,12 @@ std::string_view substring(std::string_view t, const Value& start, const Value& 
       case Op::Not:
         ok = !ok;
         break;
-      default:
-        ok = fieldTest(program, record, in);
-        break;
+      ORVEN_FIELD_COMPARE_CASES(ok)
+      ORVEN_FIELD_TEST_CASE(Blank, ok)
+      ORVEN_FIELD_TEST_CASE(IsNumber, ok)
+      ORVEN_FIELD_TEST_CASE(IsDate, ok)
+      default:  // testsOnly programs hold nothing else
+        __builtin_unreachable();
     }
   }
   return ok;
@@ -274,19 +291,24 @@ std::string_view substring(std::string_view t, const Value& start, const Value& 
                                     ? -1
                                     : (top[0].number > top[1].number ? 1 : 0));
         break;
+      case Op::ArithmeticLiteral: {
+        const double k = program.numbers[in.a];
+        switch (in.aux) {
+          case 0: setNumber(top, top->number + k, top->ok); break;
+          case 1: setNumber(top, top->number - k, top->ok); break;
+          case 2: setNumber(top, top->number * k, top->ok); break;
+          default:
+            if (!top->ok || k == 0.0) setNumber(top, 0.0, false);
+            else setNumber(top, top->number / k, true);
+        }
+        break;
+      }
       case Op::CompareNumberLiteral: {
         const double k = program.numbers[in.a];
         top->ok = top->ok && holds(in.aux, top->number < k ? -1 : (top->number > k ? 1 : 0));
         break;
       }
-      case Op::CompareFieldText:
-      case Op::CompareFieldNumber:
-      case Op::InField:
-      case Op::BetweenFieldNumber:
-      case Op::CompareFieldLength:
-        ++top;
-        top->ok = fieldTest(program, record, in);
-        break;
+      ORVEN_FIELD_COMPARE_CASES((++top)->ok)
       case Op::InList:
         top->ok = (in.aux & 1)
                       ? textInList(program.lists[in.a], pool, textOf(*top), top->upper, fold,
@@ -367,6 +389,8 @@ bool run(const Program& program, const std::string_view* fields, RecordFacts* fa
   return runCode(program, record);
 }
 
+#undef ORVEN_FIELD_COMPARE_CASES
+#undef ORVEN_FIELD_TEST_CASE
 #undef ORVEN_HOT
 
 }  // namespace logic

@@ -61,6 +61,9 @@ enum class Op : std::uint8_t {
   // A number against a number literal: number -> bool; a: index into
   // numbers; aux: outcome mask (the number on the left).
   CompareNumberLiteral,
+  // A number and a number literal: number -> number; a: index into numbers;
+  // aux: 0 add, 1 subtract, 2 multiply, 3 divide (the literal on the right).
+  ArithmeticLiteral,
 };
 
 // In aux of Blank, Length, Trim, IsNumber, IsDate, Upper and ToNumber (depth

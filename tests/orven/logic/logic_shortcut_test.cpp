@@ -1,6 +1,6 @@
 // The compiler turns common shapes (a field against a literal, VAL or LEN of
-// a field against a number, a field between two numbers, NOT of one test)
-// into single steps, and the evaluator shares what it learns about a field
+// a field against a number, a field between two numbers, NOT of one test,
+// arithmetic and comparisons with a number literal) into single steps, and the evaluator shares what it learns about a field
 // between the edits of a record.  Each shortcut must give exactly what the
 // long way gives: every pair below is one logic the compiler shortens and
 // one it cannot (an added "+ 0" or "AND 1 = 1" defeats the shortcut without
@@ -47,6 +47,12 @@ const std::vector<Pair> kPairs = {
     {"A < 'm'", "SUBSTR(A, 1, 999) < 'm'"},
     {"A IN ('M', 7)", "SUBSTR(A, 1, 999) IN ('M', 7)"},
     {"VAL(A) + 1 >= 8", "VAL(A) + 1 >= 8 + 0"},
+    {"VAL(A) * 2 - 1 > 9", "VAL(A) * (2 + 0) - (1 + 0) > 9"},
+    {"A * 2 = 14", "A * (2 + 0) = 14"},
+    {"A / 0 = 0", "A / (0 + 0) = 0"},
+    {"A / 4 < 2", "A / (4 + 0) < 2"},
+    {"TRIM(A) + 1 > 5", "TRIM(A) + (1 + 0) > 5"},
+    {"NOT (A - 3 < 0)", "NOT (A - (3 + 0) < 0)"},
     {"BETWEEN(VAL(A), 1, 15)", "BETWEEN(VAL(A) + 0, 1, 15)"},
     {"BETWEEN(A, 1, 15)", "BETWEEN(A, 1 + 0, 15)"},
     {"BETWEEN(A, -4, 0.5)", "BETWEEN(A, -4 + 0, 0.5)"},
