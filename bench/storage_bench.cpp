@@ -29,6 +29,7 @@
 
 #include "database/error_schema.h"
 #include "layer/quillarklayer.h"
+#include "layer/run_state.h"
 #include "metafile_builder.h"
 #include "personnel_data.h"
 #include "support/orven_library.h"
@@ -149,22 +150,23 @@ bool capture(const std::string& folder, int records, std::vector<Record>* out) {
 // The rows through the layer, as the run stores them.
 bool runStorage(const std::string& path, const std::vector<Record>& records) {
   quillark::EditsLayer layer;
-  if (!layer.createRunDatabase(path) || !layer.beginErrorTransaction()) return false;
+  quillark::Run run{layer};
+  if (!run.createRunDatabase(path) || !run.beginErrorTransaction()) return false;
   const std::vector<quillark::LayoutField> ids = identifiers();
   for (const Record& r : records) {
     for (const Failure& f : r.failures) {
-      layer.storeEditFailure(f.id, f.record, f.name.c_str(), f.tag.c_str(),
-                             f.qualifier.c_str());
+      run.storeEditFailure(f.id, f.record, f.name.c_str(), f.tag.c_str(),
+                           f.qualifier.c_str());
       for (const Field& d : f.fields)
-        layer.storeEditField(f.id, d.title.c_str(), d.value.c_str(), d.column,
-                             d.dataType.c_str(), d.number);
+        run.storeEditField(f.id, d.title.c_str(), d.value.c_str(), d.column,
+                           d.dataType.c_str(), d.number);
       for (size_t m = 0; m < f.messages.size(); ++m)
-        layer.storeEditError(f.id, 0, f.messages[m].c_str(), f.types[m].c_str());
+        run.storeEditError(f.id, 0, f.messages[m].c_str(), f.types[m].c_str());
     }
-    layer.storeErrorRecord(r.text.c_str(), ids, r.errorCount);
+    run.storeErrorRecord(r.text.c_str(), ids, r.errorCount);
   }
-  const bool stored = layer.endErrorTransaction() && !layer.storageFailed();
-  layer.closeErrorDatabase();
+  const bool stored = run.endErrorTransaction() && !run.storageFailed();
+  run.closeErrorDatabase();
   return stored;
 }
 

@@ -2,6 +2,7 @@
 #include "layer/display_name.h"
 #include "layer/error_rows.h"
 #include "layer/quillarklayer.h"
+#include "layer/run_state.h"
 
 namespace quillark {
 
@@ -16,7 +17,7 @@ int addCount(int total, int count) {
 
 }  // namespace
 
-void ORVEN_CALLBACK EditsLayer::onEditSummary(
+void ORVEN_CALLBACK Run::onEditSummary(
     void* context, const char* editTag, const char* editName,
     const char* editQualifier, int errors, int warns, int skips,
     int errorMessages, int warningMessages, int skipped, int suppressed,
@@ -24,22 +25,22 @@ void ORVEN_CALLBACK EditsLayer::onEditSummary(
   // Nothing may unwind through the engine's frames.
   try {
     if (context == nullptr) return;
-    EditsLayer* layer = static_cast<EditsLayer*>(context);
+    Run* run = static_cast<Run*>(context);
     // The first report of an edit in a run wins.
-    if (!layer->summarisedEdits.insert(editTag != nullptr ? editTag : "").second)
+    if (!run->summarisedEdits.insert(editTag != nullptr ? editTag : "").second)
       return;
-    layer->storeEditSummary(editName, editTag, editQualifier, errors, warns,
+    run->storeEditSummary(editName, editTag, editQualifier, errors, warns,
                             skips, errorMessages, warningMessages, skipped,
                             suppressed, syntaxError);
-    layer->totalErrorMessages = addCount(layer->totalErrorMessages, errorMessages);
-    layer->totalWarningMessages =
-        addCount(layer->totalWarningMessages, warningMessages);
+    run->totalErrorMessages = addCount(run->totalErrorMessages, errorMessages);
+    run->totalWarningMessages =
+        addCount(run->totalWarningMessages, warningMessages);
   } catch (...) {
     storeFailed(context);
   }
 }
 
-void EditsLayer::storeEditSummary(const char* editName, const char* editTag,
+void Run::storeEditSummary(const char* editName, const char* editTag,
                                   const char* editQualifier, int errors,
                                   int warns, int skips, int errorMessages,
                                   int warningMessages, int skipped,

@@ -6,6 +6,7 @@
 #include "database/error_schema.h"
 #include "layer/error_rows.h"
 #include "layer/quillarklayer.h"
+#include "layer/run_state.h"
 
 namespace quillark {
 
@@ -37,7 +38,7 @@ bool EditsLayer::createErrorDatabase(const std::string& path) {
   return db.open(path, db::OpenMode::kCreate) && db::createErrorSchema(db);
 }
 
-bool EditsLayer::openErrorDatabase(const std::string& path) {
+bool Run::openErrorDatabase(const std::string& path) {
   // A connection left open by an interrupted run would otherwise leak.
   closeErrorDatabase();
   const bool opened = errorDb.open(path, db::OpenMode::kReadWrite);
@@ -45,7 +46,7 @@ bool EditsLayer::openErrorDatabase(const std::string& path) {
   return opened;
 }
 
-bool EditsLayer::createRunDatabase(const std::string& path) {
+bool Run::createRunDatabase(const std::string& path) {
   closeErrorDatabase();
   // The schema fails on the tables of any file already there, so an
   // earlier run's database is never written into.
@@ -56,7 +57,7 @@ bool EditsLayer::createRunDatabase(const std::string& path) {
   return errorRows->ready();
 }
 
-bool EditsLayer::beginErrorTransaction() {
+bool Run::beginErrorTransaction() {
   if (!errorDb.execute(kSyncedCommit)) return false;
   errorTransaction.reset(new db::Transaction(errorDb));
   if (errorTransaction->ok()) return true;
@@ -64,14 +65,14 @@ bool EditsLayer::beginErrorTransaction() {
   return false;
 }
 
-bool EditsLayer::endErrorTransaction() {
+bool Run::endErrorTransaction() {
   if (!errorTransaction) return false;
   const bool committed = errorTransaction->commit();
   errorTransaction.reset();
   return committed;
 }
 
-void EditsLayer::closeErrorDatabase() {
+void Run::closeErrorDatabase() {
   // The transaction and the statements go first: a connection with live
   // statements stays open.
   errorTransaction.reset();
@@ -79,11 +80,11 @@ void EditsLayer::closeErrorDatabase() {
   errorDb.close();
 }
 
-bool EditsLayer::storageFailed() const {
+bool Run::storageFailed() const {
   return !callbackFailure.empty() || (errorRows && errorRows->failedRows() > 0);
 }
 
-std::string EditsLayer::storageFailure() const {
+std::string Run::storageFailure() const {
   if (errorRows && errorRows->failedRows() > 0) return errorRows->firstFailure();
   return callbackFailure;
 }

@@ -11,10 +11,10 @@
 
 namespace quillark {
 
-void EditsLayer::setEditOptions(const RunRequest& request, RunState* state) {
+void EditsLayer::setEditOptions(const RunRequest& request, Run* state) {
   for (const EditOption& option : request.editOptionsList) {
     if (engine->functions.Edit_SetEditOptions(
-            engineHandle, option.value1, option.value2, option.value3,
+            state->engineHandle, option.value1, option.value2, option.value3,
             option.value4, option.value5, option.value6) != 0) {
       addMessage("A problem occurred in setting edit options.");
       state->log.line("A problem occurred in setting edit options.\n");

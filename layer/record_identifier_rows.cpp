@@ -6,6 +6,7 @@
 
 #include "layer/error_rows.h"
 #include "layer/quillarklayer.h"
+#include "layer/run_state.h"
 #include "layer/sorted_identifiers.h"
 
 namespace quillark {
@@ -36,7 +37,7 @@ RowText slotText(const char* data, long long size) {
 
 }  // namespace
 
-void EditsLayer::storeErrorRecord(const char* recordText,
+void Run::storeErrorRecord(const char* recordText,
                                   const std::vector<LayoutField>& recordIdentifiers,
                                   int errorCount) {
   if (!errorRows) return;
@@ -94,7 +95,7 @@ std::string sortedIdentifiersStatement(const std::vector<int>& identifierTags,
   return sql + ");";
 }
 
-void EditsLayer::storeSortedIdentifiers(std::vector<int> identifierTags,
+void Run::storeSortedIdentifiers(std::vector<int> identifierTags,
                                         std::vector<int> sortedIdentifierTags) {
   if (!errorRows) return;
   const std::string sql =

@@ -13,8 +13,8 @@
 namespace quillark {
 
 EditsLayer::LoopEnd EditsLayer::recordLoop(const RunRequest& request,
-                                           RunState* state) {
-  RunState& s = *state;
+                                           Run* state) {
+  Run& s = *state;
   // A file that cannot be opened again is a problem; the run then
   // processes no record and still reaches its end.
   if (!s.data.open(request.dataFileName))
@@ -24,22 +24,22 @@ EditsLayer::LoopEnd EditsLayer::recordLoop(const RunRequest& request,
   const int readLimit = s.recordSize + 2;
 
   while (data != nullptr && !std::feof(data) &&
-         currentRecord < request.firstRecord) {
+         s.currentRecord < request.firstRecord) {
     if (std::fgets(record, readLimit, data) == nullptr) break;
-    ++currentRecord;
+    ++s.currentRecord;
   }
 
   s.log.line("Begin running edits: " + platform::calendarText(std::time(nullptr)) + "\n");
   s.cumulativeErrors = 0;
   int errors_count = 0;
   while (data != nullptr && !std::feof(data) &&
-         currentRecord <= request.lastRecord) {
-    currentEditTag.clear();
+         s.currentRecord <= request.lastRecord) {
+    s.currentEditTag.clear();
     bool recordHasErrors = false;
     if (std::fgets(record, readLimit, data) == nullptr) break;
-    recordFailures.clear();
+    s.recordFailures.clear();
     runEditSets(request, state, record, &errors_count, &recordHasErrors);
-    if (storageFailed()) return LoopEnd::kWriteFailed;
+    if (s.storageFailed()) return LoopEnd::kWriteFailed;
 
     if (errors_count == 0 && request.reportOptions.stopOnCleanRecord) {
       runStatus = QUILLARK_STATUS_STOPPED_CLEAN;
@@ -48,15 +48,15 @@ EditsLayer::LoopEnd EditsLayer::recordLoop(const RunRequest& request,
     ++s.processed;
     if (recordHasErrors) {
       ++s.errorRecords;
-      if (!request.suppressErrorRecords && detailedErrorsEnabled)
+      if (!request.suppressErrorRecords && s.detailedErrorsEnabled)
         storeRecordRow(state, record, errors_count);
-      if (storageFailed()) return LoopEnd::kWriteFailed;
+      if (s.storageFailed()) return LoopEnd::kWriteFailed;
     }
     if (reportProgress(request, state)) break;
     if (s.processed % 50000 == 0)
       s.log.line(platform::clockText(std::time(nullptr)) + " " +
                  std::to_string(s.processed) + "\n");
-    ++currentRecord;
+    ++s.currentRecord;
   }
   checkDataFileRead(request, state);
 
@@ -66,46 +66,47 @@ EditsLayer::LoopEnd EditsLayer::recordLoop(const RunRequest& request,
   return LoopEnd::kFinished;
 }
 
-void EditsLayer::runEditSets(const RunRequest& request, RunState* state,
+void EditsLayer::runEditSets(const RunRequest& request, Run* state,
                              char* record, int* errors_count,
                              bool* recordHasErrors) {
-  RunState& s = *state;
+  Run& s = *state;
   for (const char* tag : request.editSetTagList) {
     // Zeroed first: an engine call that fails without writing the count
     // must not count the previous record's errors again.
     *errors_count = 0;
-    if (engine->functions.Edit_RunEdits(engineHandle, tag, request.layoutTag,
+    if (engine->functions.Edit_RunEdits(s.engineHandle, tag, request.layoutTag,
                                         record, request.runFlags, errors_count,
-                                        this, onEditFailure) == -1) {
-      engineProblem(engineHandle, "Edit_RunEdits failed on record " +
-                                      std::to_string(currentRecord) + ".");
+                                        state, &Run::onEditFailure) == -1) {
+      s.engineProblem(s.engineHandle, "Edit_RunEdits failed on record " +
+                                          std::to_string(s.currentRecord) + ".");
       s.result = -1;
     }
     s.cumulativeErrors += *errors_count;
-    if (detailedErrorLimit > 0 && s.cumulativeErrors >= detailedErrorLimit) {
-      detailLimitRecord = currentRecord;
-      detailedErrorsEnabled = false;
+    if (s.detailedErrorLimit > 0 &&
+        s.cumulativeErrors >= s.detailedErrorLimit) {
+      s.detailLimitRecord = s.currentRecord;
+      s.detailedErrorsEnabled = false;
     }
     if (*errors_count != 0) *recordHasErrors = true;
   }
 }
 
-void EditsLayer::storeRecordRow(RunState* state,
+void EditsLayer::storeRecordRow(Run* state,
                                 const char* record, int errors_count) {
-  RunState& s = *state;
+  Run& s = *state;
   if (s.recordSize >= s.identifierEnd) {
-    storeErrorRecord(record, s.recordIdentifiers, errors_count);
+    s.storeErrorRecord(record, s.recordIdentifiers, errors_count);
     return;
   }
   // Identifier fields past the end of a short record read as blanks.
   std::fill(s.paddedBuffer.begin(), s.paddedBuffer.end(), ' ');
   size_t n = std::min(std::strlen(record), s.paddedBuffer.size());
   std::memcpy(s.paddedBuffer.data(), record, n);
-  storeErrorRecord(s.paddedBuffer.data(), s.recordIdentifiers, errors_count);
+  s.storeErrorRecord(s.paddedBuffer.data(), s.recordIdentifiers, errors_count);
 }
 
-bool EditsLayer::reportProgress(const RunRequest& request, RunState* state) {
-  RunState& s = *state;
+bool EditsLayer::reportProgress(const RunRequest& request, Run* state) {
+  Run& s = *state;
   if (!((request.progressCallback != nullptr && s.processed % 100 == 0) ||
         haltRequested))
     return false;
@@ -123,7 +124,7 @@ bool EditsLayer::reportProgress(const RunRequest& request, RunState* state) {
   return true;
 }
 
-void EditsLayer::checkDataFileRead(const RunRequest& request, RunState* state) {
+void EditsLayer::checkDataFileRead(const RunRequest& request, Run* state) {
   std::FILE* data = state->data.file;
   if (data == nullptr) return;
   // A read error, or a file that shrank under the run: the records after

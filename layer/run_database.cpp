@@ -8,13 +8,13 @@
 
 namespace quillark {
 
-EditsLayer::Phase EditsLayer::prepareErrorDatabase(RunState* state) {
+EditsLayer::Phase EditsLayer::prepareErrorDatabase(Run* state) {
   const std::string folder = errorDatabaseFolder(state->folder);
   // The folder's path without its final separator, which some systems
   // refuse in a directory call.
   const bool ready = platform::createDirectory(folder.substr(0, folder.size() - 1)) &&
                      state->database.prepare(folder) &&
-                     createRunDatabase(state->database.temporaryPath());
+                     state->createRunDatabase(state->database.temporaryPath());
   if (!ready) {
     fatal(state, "Could not create error database.",
           "Could not create error database.\n");

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "layer/quillarklayer.h"
+#include "layer/run_state.h"
 #include "platform/platform.h"
 
 namespace quillark {
@@ -39,7 +39,7 @@ bool RunDatabaseFile::prepare(const std::string& folder) {
 }
 
 bool RunDatabaseFile::keep() {
-  layer_.closeErrorDatabase();
+  run_.closeErrorDatabase();
   // The old file's side files belong to the file being replaced.
   for (const char* suffix : {"-journal", "-wal", "-shm"})
     std::remove((final_ + suffix).c_str());
@@ -50,7 +50,7 @@ bool RunDatabaseFile::keep() {
 
 void RunDatabaseFile::discard() {
   if (!pending_) return;
-  layer_.closeErrorDatabase();
+  run_.closeErrorDatabase();
   removeWithSideFiles(temporary_);
   pending_ = false;
 }

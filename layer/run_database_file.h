@@ -15,7 +15,7 @@
 
 namespace quillark {
 
-class EditsLayer;
+struct Run;
 
 // Folder of the error databases: "ORVEN Databases" in the executable's
 // folder, written with the doubled separator of the run's path rule and
@@ -24,8 +24,8 @@ std::string errorDatabaseFolder(const std::string& executableFolder);
 
 class RunDatabaseFile {
  public:
-  explicit RunDatabaseFile(EditsLayer& layer) : layer_(layer) {}
-  // Closes the layer's connection and removes the temporary file unless
+  explicit RunDatabaseFile(Run& run) : run_(run) {}
+  // Closes the run's connection and removes the temporary file unless
   // it was kept.
   ~RunDatabaseFile();
   RunDatabaseFile(const RunDatabaseFile&) = delete;
@@ -40,7 +40,7 @@ class RunDatabaseFile {
   const std::string& temporaryPath() const { return temporary_; }
   const std::string& finalPath() const { return final_; }
 
-  // Closes the layer's connection and renames the temporary file over
+  // Closes the run's connection and renames the temporary file over
   // errors.db.  False (the temporary file then removed by the destructor,
   // errors.db as it was) when the rename fails.
   bool keep();
@@ -48,7 +48,7 @@ class RunDatabaseFile {
  private:
   void discard();
 
-  EditsLayer& layer_;
+  Run& run_;
   std::string temporary_;
   std::string final_;
   bool pending_ = false;  // a temporary file of ours may exist

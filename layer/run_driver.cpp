@@ -7,7 +7,7 @@
 // sets the status to failed, closes the run's metafile handle where one is
 // open, writes its log line and ends the run with -1.  What the run holds
 // (lock, log, metafile handle, data file, temporary database) is owned by
-// its RunState and released on every path, an exception's included.
+// its Run and released on every path, an exception's included.
 #include <exception>
 #include <string>
 
@@ -39,7 +39,7 @@ int EditsLayer::run(const RunRequest& request) {
   if (running_.exchange(true)) return -1;
   RunningFlag running(running_);
   try {
-    RunState state(*this);
+    Run state(*this);
     return runSteps(request, &state);
   } catch (const std::exception& e) {
     runStatus = QUILLARK_STATUS_FAILED;
@@ -54,7 +54,7 @@ int EditsLayer::run(const RunRequest& request) {
   return -1;
 }
 
-int EditsLayer::runSteps(const RunRequest& request, RunState* state) {
+int EditsLayer::runSteps(const RunRequest& request, Run* state) {
   beginRun(request, state);
   if (checkArguments(request, state) == Phase::kEnded) return -1;
   if (claimFolder(state) == Phase::kEnded) return -1;
@@ -76,7 +76,7 @@ int EditsLayer::runSteps(const RunRequest& request, RunState* state) {
   return finishRun(request, state, &info);
 }
 
-int EditsLayer::fatal(RunState* state, const std::string& text,
+int EditsLayer::fatal(Run* state, const std::string& text,
                       const char* logLine) {
   addMessage(text);
   runStatus = QUILLARK_STATUS_FAILED;
@@ -86,36 +86,37 @@ int EditsLayer::fatal(RunState* state, const std::string& text,
   return -1;
 }
 
-void EditsLayer::problem(RunState* state, const std::string& text,
+void EditsLayer::problem(Run* state, const std::string& text,
                          const char* logLine) {
   addMessage(text);
   state->result = -1;
   if (logLine != nullptr) state->log.line(logLine);
 }
 
-int EditsLayer::writeFailure(RunState* state) {
+int EditsLayer::writeFailure(Run* state) {
   const std::string text =
-      "Could not write the error database.: " + storageFailure();
+      "Could not write the error database.: " + state->storageFailure();
   // Rolled back: the rows of a run that lost some are not kept at all.
-  closeErrorDatabase();
+  state->closeErrorDatabase();
   return fatal(state, text, (text + "\n").c_str());
 }
 
-void EditsLayer::engineProblem(int handle, const std::string& fallback) {
+void Run::engineProblem(int handle, const std::string& fallback) {
   callbackProblem = true;
   int error_count = 0;
   int appended = 0;
-  if (engine->functions.Edit_GetEngineErrorsCount(handle, &error_count) == 0) {
+  const EngineFunctions& fn = layer.engine->functions;
+  if (fn.Edit_GetEngineErrorsCount(handle, &error_count) == 0) {
     for (int i = 1; i <= error_count; ++i) {
       char error_buffer[1000] = {0};
-      if (engine->functions.Edit_GetEngineErrorByIndex(
-              handle, i, error_buffer, sizeof error_buffer) != 0)
+      if (fn.Edit_GetEngineErrorByIndex(handle, i, error_buffer,
+                                        sizeof error_buffer) != 0)
         continue;
-      addMessage(terminated(error_buffer));
+      layer.addMessage(terminated(error_buffer));
       ++appended;
     }
   }
-  if (appended == 0) addMessage(fallback);
+  if (appended == 0) layer.addMessage(fallback);
 }
 
 }  // namespace quillark

@@ -14,7 +14,7 @@ namespace quillark {
 
 namespace {
 
-void fillRunInformation(const RunRequest& request, const RunState& s,
+void fillRunInformation(const RunRequest& request, const Run& s,
                         std::time_t endTime, RunInformation* info) {
   char elapsedTimeBuf[100] = {0};
   formatElapsedTime(s.startTime, endTime, elapsedTimeBuf, sizeof elapsedTimeBuf);
@@ -39,20 +39,21 @@ void fillRunInformation(const RunRequest& request, const RunState& s,
 
 }  // namespace
 
-int EditsLayer::finishRun(const RunRequest& request, RunState* state,
+int EditsLayer::finishRun(const RunRequest& request, Run* state,
                           RunInformation* info) {
-  RunState& s = *state;
+  Run& s = *state;
   const int summaryFlag = request.reportOptions.errorsOnlySummary ? 0 : 1;
   int temp_errors = 0, temp_warnings = 0, temp_skips = 0,
       temp_error_messages = 0, temp_warning_messages = 0;
   for (const char* tag : request.editSetTagList) {
     // Its failure loses the set's summaries: a problem, not silence.
     if (engine->functions.Edit_GetRunEditsSummary(
-            engineHandle, tag, request.layoutTag, summaryFlag, &temp_errors,
+            s.engineHandle, tag, request.layoutTag, summaryFlag, &temp_errors,
             &temp_warnings, &temp_skips, &temp_error_messages,
-            &temp_warning_messages, this, onEditSummary) != 0)
-      engineProblem(engineHandle, std::string("Edit_GetRunEditsSummary failed "
-                                              "for edit set ") + tag + ".");
+            &temp_warning_messages, state, &Run::onEditSummary) != 0)
+      s.engineProblem(s.engineHandle,
+                      std::string("Edit_GetRunEditsSummary failed for edit set ") +
+                          tag + ".");
   }
   s.metafile.close();
   const std::time_t endTime = std::time(nullptr);
@@ -60,11 +61,11 @@ int EditsLayer::finishRun(const RunRequest& request, RunState* state,
   s.log.line("Finished running edits: " + platform::clockText(endTime) + "\n");
 
   fillRunInformation(request, s, endTime, info);
-  info->totalErrorMessages = totalErrorMessages;
-  info->totalWarningMessages = totalWarningMessages;
-  storeRunInformation(*info);
-  if (storageFailed() || !endErrorTransaction()) {
-    if (!storageFailed()) callbackFailure = errorDb.error();
+  info->totalErrorMessages = s.totalErrorMessages;
+  info->totalWarningMessages = s.totalWarningMessages;
+  s.storeRunInformation(*info);
+  if (s.storageFailed() || !s.endErrorTransaction()) {
+    if (!s.storageFailed()) s.callbackFailure = s.errorDb.error();
     return writeFailure(state);
   }
   if (!s.database.keep())
@@ -76,17 +77,17 @@ int EditsLayer::finishRun(const RunRequest& request, RunState* state,
             "Could not write the edits report.\n");
   s.log.line("Finished writing edits report.");
   s.log.close();
-  if (callbackProblem) s.result = -1;
+  if (s.callbackProblem) s.result = -1;
   // A halted run keeps its status.
   if (runStatus == QUILLARK_STATUS_RUNNING) runStatus = QUILLARK_STATUS_FINISHED;
   return s.result;
 }
 
-int EditsLayer::stopAfterCleanRecord(RunState* state) {
+int EditsLayer::stopAfterCleanRecord(Run* state) {
   // No summaries, run information or reports, and the run's rows are not
   // committed; the file with its schema and sort row takes the old one's
   // place, as a run that stops here has always left it.
-  closeErrorDatabase();
+  state->closeErrorDatabase();
   state->metafile.close();
   if (!state->database.keep())
     return fatal(state, "Could not create error database.",

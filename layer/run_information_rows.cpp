@@ -5,6 +5,7 @@
 
 #include "layer/error_rows.h"
 #include "layer/quillarklayer.h"
+#include "layer/run_state.h"
 
 namespace quillark {
 
@@ -22,7 +23,7 @@ std::string bracketed(const std::string& name, const std::string& tag,
 
 // One "EditSet #n" item per requested set, named as the catalogue names it
 // (empty for a set the catalogue lacks).
-void storeEditSetItems(EditsLayer& layer, const RunInformation& info) {
+void storeEditSetItems(Run& run, const RunInformation& info) {
   for (size_t i = 0; i < info.editSetTags.size(); ++i) {
     const std::string& tag = info.editSetTags[i];
     std::string value;
@@ -32,13 +33,13 @@ void storeEditSetItems(EditsLayer& layer, const RunInformation& info) {
         break;
       }
     }
-    layer.storeRunItem("EditSet #" + decimal(static_cast<long long>(i) + 1), value);
+    run.storeRunItem("EditSet #" + decimal(static_cast<long long>(i) + 1), value);
   }
 }
 
 // An "Edit Option" item per run flag set, then the sort fields, the first
 // under "Sorted by" and the others under an empty key.
-void storeOptionAndSortItems(EditsLayer& layer, const RunInformation& info) {
+void storeOptionAndSortItems(Run& run, const RunInformation& info) {
   static const struct {
     int bit;
     const char* text;
@@ -48,24 +49,24 @@ void storeOptionAndSortItems(EditsLayer& layer, const RunInformation& info) {
       {0x80, "Suppress warnings"},
   };
   for (const auto& option : options)
-    if ((info.runFlags & option.bit) != 0) layer.storeRunItem("Edit Option", option.text);
+    if ((info.runFlags & option.bit) != 0) run.storeRunItem("Edit Option", option.text);
 
   for (size_t i = 0; i < info.sortedIdentifiers.size(); ++i) {
     const LayoutField& field = info.sortedIdentifiers[i];
-    layer.storeRunItem(i == 0 ? "Sorted by" : "",
+    run.storeRunItem(i == 0 ? "Sorted by" : "",
                        field.fieldName + " [" + decimal(field.fieldNumber) + "]");
   }
 }
 
 }  // namespace
 
-void EditsLayer::storeRunItem(const std::string& key, const std::string& value) {
+void Run::storeRunItem(const std::string& key, const std::string& value) {
   if (!errorRows) return;
   errorRows->runItem(RowText{key.data(), static_cast<int>(key.size())},
                      RowText{value.data(), static_cast<int>(value.size())});
 }
 
-void EditsLayer::storeRunInformation(const RunInformation& info) {
+void Run::storeRunInformation(const RunInformation& info) {
   storeRunItem("Start of run", info.startText);
   storeRunItem("End of run", info.endText);
   storeRunItem("Elapsed time", info.elapsedText);

@@ -39,24 +39,22 @@ const char* refusedArgument(const RunRequest& request) {
 
 }  // namespace
 
-void EditsLayer::beginRun(const RunRequest& request, RunState* state) {
-  // What an interrupted earlier run left open is closed first.
-  releaseRunResources();
+void EditsLayer::beginRun(const RunRequest& request, Run* state) {
   reset();
-  detailedErrorLimit = request.detailedErrorLimit;
+  state->detailedErrorLimit = request.detailedErrorLimit;
   state->total = rangeTotal(request.firstRecord, request.lastRecord);
   runStatus = QUILLARK_STATUS_RUNNING;
 }
 
 EditsLayer::Phase EditsLayer::checkArguments(const RunRequest& request,
-                                             RunState* state) {
+                                             Run* state) {
   const char* refused = refusedArgument(request);
   if (refused == nullptr) return Phase::kGoOn;
   fatal(state, refused, nullptr);
   return Phase::kEnded;
 }
 
-EditsLayer::Phase EditsLayer::claimFolder(RunState* state) {
+EditsLayer::Phase EditsLayer::claimFolder(Run* state) {
   state->folder = executableDirectory();
   // Without it the log and the database would land in whatever folder is
   // current: the run refuses instead.
@@ -71,7 +69,7 @@ EditsLayer::Phase EditsLayer::claimFolder(RunState* state) {
   return Phase::kGoOn;
 }
 
-void EditsLayer::openRunLog(RunState* state) {
+void EditsLayer::openRunLog(Run* state) {
   if (!state->log.open(runLogPath(state->folder)))
     problem(state, "Could not open run log.", nullptr);
   state->startTicks = platform::tickMillis();
@@ -80,8 +78,8 @@ void EditsLayer::openRunLog(RunState* state) {
 }
 
 EditsLayer::Phase EditsLayer::openRunMetafile(const RunRequest& request,
-                                              RunState* state) {
-  if (!state->metafile.open(engine->functions, &engineHandle,
+                                              Run* state) {
+  if (!state->metafile.open(engine->functions, &state->engineHandle,
                             request.metafilePath)) {
     fatal(state, "Could not initialize metafile.",
           "Could not initialize metafile.\n");
@@ -96,8 +94,8 @@ EditsLayer::Phase EditsLayer::openRunMetafile(const RunRequest& request,
 }
 
 EditsLayer::Phase EditsLayer::measureDataFile(const RunRequest& request,
-                                              RunState* state) {
-  RunState& s = *state;
+                                              Run* state) {
+  Run& s = *state;
   {
     // The record size is what comes before the first line feed (a carriage
     // return before it is part of the record).
@@ -137,42 +135,42 @@ EditsLayer::Phase EditsLayer::measureDataFile(const RunRequest& request,
   return Phase::kGoOn;
 }
 
-void EditsLayer::readCatalogue(const RunRequest& request, RunState* state,
+void EditsLayer::readCatalogue(const RunRequest& request, Run* state,
                                RunInformation* info) {
-  if (engine->getLayoutInfo(engineHandle, request.layoutTag, &info->layoutName,
-                            &info->layoutAgency) < 0)
+  if (engine->getLayoutInfo(state->engineHandle, request.layoutTag,
+                            &info->layoutName, &info->layoutAgency) < 0)
     problem(state, "A problem occurred in retrieving record layout information.",
             "A problem occurred in retrieving record layout information.\n");
   info->layoutTag = request.layoutTag;
-  if (engine->getEditSets(engineHandle, &info->editSets) < 0)
+  if (engine->getEditSets(state->engineHandle, &info->editSets) < 0)
     problem(state, "A problem occurred in retrieving editset information.",
             "A problem occurred in retrieving editset information.\n");
 
   EngineFunctions& fn = engine->functions;
   char version_buffer[128] = {0};
   if (fn.Edit_GetEngineVersion(version_buffer, sizeof version_buffer) != 0)
-    engineProblem(engineHandle, "Edit_GetEngineVersion failed.");
+    state->engineProblem(state->engineHandle, "Edit_GetEngineVersion failed.");
   info->engineVersion = terminated(version_buffer);
   char metafile_version_buffer[128] = {0};
-  if (fn.Edit_GetMetafileVersion(engineHandle, metafile_version_buffer,
+  if (fn.Edit_GetMetafileVersion(state->engineHandle, metafile_version_buffer,
                                  sizeof metafile_version_buffer) != 0)
-    engineProblem(engineHandle, "Edit_GetMetafileVersion failed.");
+    state->engineProblem(state->engineHandle, "Edit_GetMetafileVersion failed.");
   info->metafileVersion = terminated(metafile_version_buffer);
 }
 
 EditsLayer::Phase EditsLayer::loadEditSets(const RunRequest& request,
-                                           RunState* state) {
-  RunState& s = *state;
+                                           Run* state) {
+  Run& s = *state;
   EngineFunctions& fn = engine->functions;
   // A set that fails to load stays in the list and is still run.
   for (const char* tag : request.editSetTagList) {
-    fn.Edit_UnloadEditSet(engineHandle, tag, request.layoutTag);
-    if (fn.Edit_LoadEditSet(engineHandle, tag, request.layoutTag) != 0)
+    fn.Edit_UnloadEditSet(state->engineHandle, tag, request.layoutTag);
+    if (fn.Edit_LoadEditSet(state->engineHandle, tag, request.layoutTag) != 0)
       problem(state, std::string("Unable to load edit set ") + tag, nullptr);
   }
   s.log.line("Editsets loaded.\n");
 
-  if (engine->getFieldInfo(engineHandle, request.layoutTag,
+  if (engine->getFieldInfo(state->engineHandle, request.layoutTag,
                            request.identifierTagList, &s.recordIdentifiers) != 0)
     problem(state, "A problem occurred in retrieving report identifiers.",
             "A problem occurred in retrieving report identifiers.\n");
@@ -183,21 +181,21 @@ EditsLayer::Phase EditsLayer::loadEditSets(const RunRequest& request,
   }
   if (s.identifierEnd > s.recordSize)
     s.paddedBuffer.assign(static_cast<size_t>(s.identifierEnd), ' ');
-  if (engine->getFieldInfo(engineHandle, request.layoutTag,
+  if (engine->getFieldInfo(state->engineHandle, request.layoutTag,
                            request.sortedIdentifierTagList,
                            &s.sortedIdentifiers) != 0)
     problem(state, "A problem occurred in retrieving sorted report identifiers.",
             "A problem occurred in retrieving sorted report identifiers.\n");
 
   setEditOptions(request, state);
-  setOverrideFields(engineHandle, request.layoutTag);
-  storeSortedIdentifiers(request.identifierTagList,
-                         request.sortedIdentifierTagList);
-  if (storageFailed()) {
+  setOverrideFields(state->engineHandle, request.layoutTag);
+  state->storeSortedIdentifiers(request.identifierTagList,
+                                request.sortedIdentifierTagList);
+  if (state->storageFailed()) {
     writeFailure(state);
     return Phase::kEnded;
   }
-  if (!beginErrorTransaction()) {
+  if (!state->beginErrorTransaction()) {
     fatal(state, "Could not create error database.",
           "Could not create error database.\n");
     return Phase::kEnded;

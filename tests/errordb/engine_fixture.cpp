@@ -58,34 +58,34 @@ void EngineFixture::SetUp() {
   ASSERT_EQ(layer.initialise(), 0) << "the engine did not load";
   char error[1000] = {0};
   int version = 0;
-  ASSERT_EQ(engine().Edit_Initialize(&layer.engineHandle, metafile.c_str(), error,
+  ASSERT_EQ(engine().Edit_Initialize(&run.engineHandle, metafile.c_str(), error,
                                      sizeof error, &version),
             0)
       << error;
   database = dir.file("errors.db");
   quillark::EditsLayer::createErrorDatabase(database);
-  layer.openErrorDatabase(database);
-  ASSERT_TRUE(layer.errorDb.isOpen());
+  run.openErrorDatabase(database);
+  ASSERT_TRUE(run.errorDb.isOpen());
 }
 
 void EngineFixture::TearDown() {
-  layer.closeErrorDatabase();
-  if (layer.engine && layer.engineHandle >= 0) engine().Edit_Exit(layer.engineHandle);
-  layer.engineHandle = -1;
+  run.closeErrorDatabase();
+  if (layer.engine && run.engineHandle >= 0) engine().Edit_Exit(run.engineHandle);
+  run.engineHandle = -1;
 }
 
 void EngineFixture::load(const char* editSet) {
-  ASSERT_EQ(engine().Edit_LoadEditSet(layer.engineHandle, editSet, "PERSONNEL"), 0) << editSet;
+  ASSERT_EQ(engine().Edit_LoadEditSet(run.engineHandle, editSet, "PERSONNEL"), 0) << editSet;
 }
 
 void EngineFixture::runRecord(const std::string& record, const std::vector<SetRun>& sets) {
-  layer.currentEditTag.clear();
-  layer.recordFailures.clear();
+  run.currentEditTag.clear();
+  run.recordFailures.clear();
   for (const SetRun& set : sets) {
     int errors = 0;
-    ASSERT_EQ(engine().Edit_RunEdits(layer.engineHandle, set.editSet, "PERSONNEL", record.c_str(),
-                                     set.runFlags, &errors, &layer,
-                                     &quillark::EditsLayer::onEditFailure),
+    ASSERT_EQ(engine().Edit_RunEdits(run.engineHandle, set.editSet, "PERSONNEL", record.c_str(),
+                                     set.runFlags, &errors, &run,
+                                     &quillark::Run::onEditFailure),
               0)
         << set.editSet;
   }

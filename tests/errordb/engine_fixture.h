@@ -1,5 +1,5 @@
-// A layer with the real engine, the sample metafile (plus a small edit set
-// of awkward edits) open under the layer's run handle, and an open error
+// A layer with the real engine and a Run with the sample metafile (plus a
+// small edit set of awkward edits) open under its handle and an open error
 // database: what a run has when its record loop starts.
 #ifndef QUILLARK_TESTS_ERRORDB_ENGINE_FIXTURE_H_
 #define QUILLARK_TESTS_ERRORDB_ENGINE_FIXTURE_H_
@@ -12,6 +12,7 @@
 
 #include "errordb/table_rows.h"
 #include "layer/quillarklayer.h"
+#include "layer/run_state.h"
 #include "support/temp_dir.h"
 
 namespace errordb_test {
@@ -36,10 +37,11 @@ class EngineFixture : public ::testing::Test {
   // Loads an edit set of the sample layout into the run's handle.
   void load(const char* editSet);
   const quillark::EngineFunctions& engine() { return layer.engine->functions; }
-  std::vector<Row> rows(const char* table) { return tableRows(layer.errorDb.handle(), table); }
+  std::vector<Row> rows(const char* table) { return tableRows(run.errorDb.handle(), table); }
 
   testing_support::TempDir dir;
   quillark::EditsLayer layer;
+  quillark::Run run{layer};
   std::string database;
 };
 

@@ -10,6 +10,7 @@
 #include "errordb/table_rows.h"
 #include "layer/error_rows.h"
 #include "layer/quillarklayer.h"
+#include "layer/run_state.h"
 #include "layer/sorted_identifiers.h"
 #include "support/temp_dir.h"
 
@@ -26,14 +27,14 @@ class RecordIdentifierRows : public ::testing::Test {
   void SetUp() override {
     path = dir.file("errors.db");
     quillark::EditsLayer::createErrorDatabase(path);
-    layer.openErrorDatabase(path);
-    ASSERT_TRUE(layer.errorDb.isOpen());
+    run.openErrorDatabase(path);
+    ASSERT_TRUE(run.errorDb.isOpen());
   }
-  void TearDown() override { layer.closeErrorDatabase(); }
+  void TearDown() override { run.closeErrorDatabase(); }
 
   // The stored row as recnum, the 80 texts, errcount.
   Row onlyRecord() {
-    const Rows all = errordb_test::tableRows(layer.errorDb.handle(), "errorrecs");
+    const Rows all = errordb_test::tableRows(run.errorDb.handle(), "errorrecs");
     EXPECT_EQ(all.size(), 1u);
     return all.empty() ? Row() : all[0];
   }
@@ -49,6 +50,7 @@ class RecordIdentifierRows : public ::testing::Test {
   testing_support::TempDir dir;
   std::string path;
   quillark::EditsLayer layer;
+  quillark::Run run{layer};
 };
 
 LayoutField identifier(const std::string& name, int startPos, int length) {
@@ -58,11 +60,11 @@ LayoutField identifier(const std::string& name, int startPos, int length) {
 TEST_F(RecordIdentifierRows, ValuesAreCutFromTheRecordAsTheyStand) {
   // Fields in any order, overlapping, with trailing blanks and quotes.
   const std::string record = "000123O'NEIL  ANN  X";
-  layer.currentRecord = 41;
-  layer.storeErrorRecord(record.c_str(),
-                         {identifier("LastName", 7, 8), identifier("Id", 1, 6),
-                          identifier("Whole", 1, 20), identifier("Sex", 20, 1)},
-                         3);
+  run.currentRecord = 41;
+  run.storeErrorRecord(record.c_str(),
+                       {identifier("LastName", 7, 8), identifier("Id", 1, 6),
+                        identifier("Whole", 1, 20), identifier("Sex", 20, 1)},
+                       3);
   EXPECT_EQ(onlyRecord(), expectedRecord(41,
                                          {"LastName", "O'NEIL  ", "Id", "000123", "Whole",
                                           record, "Sex", "X"},
@@ -71,11 +73,11 @@ TEST_F(RecordIdentifierRows, ValuesAreCutFromTheRecordAsTheyStand) {
 
 TEST_F(RecordIdentifierRows, AShortRecordGivesWhatItHas) {
   // The text ends inside the second field and before the third.
-  layer.storeErrorRecord("ABCDEFG",
-                         {identifier("A", 1, 3), identifier("B", 5, 10), identifier("C", 9, 2),
-                          identifier("Empty", 3, 0), identifier("Before1", 0, 2),
-                          identifier("Negative", 2, -4)},
-                         1);
+  run.storeErrorRecord("ABCDEFG",
+                       {identifier("A", 1, 3), identifier("B", 5, 10), identifier("C", 9, 2),
+                        identifier("Empty", 3, 0), identifier("Before1", 0, 2),
+                        identifier("Negative", 2, -4)},
+                       1);
   // A field starting before position 1 holds what lies at 1 and after.
   EXPECT_EQ(onlyRecord(), expectedRecord(0,
                                          {"A", "ABC", "B", "EFG", "C", "", "Empty", "",
@@ -89,7 +91,7 @@ TEST_F(RecordIdentifierRows, ThePaddedCopyIsReadOnlyWithinTheFields) {
   const std::string bytes = "AB  CD    ";
   std::unique_ptr<char[]> padded(new char[bytes.size()]);
   std::memcpy(padded.get(), bytes.data(), bytes.size());
-  layer.storeErrorRecord(padded.get(), {identifier("Last", 5, 6), identifier("First", 1, 4)}, 2);
+  run.storeErrorRecord(padded.get(), {identifier("Last", 5, 6), identifier("First", 1, 4)}, 2);
   EXPECT_EQ(onlyRecord(), expectedRecord(0, {"Last", "CD    ", "First", "AB  "}, 2));
 }
 
@@ -106,8 +108,8 @@ TEST_F(RecordIdentifierRows, FortyOneIdentifiersStoreTheFirstForty) {
       slots.push_back(value);
     }
   }
-  layer.currentRecord = 7;
-  layer.storeErrorRecord(record.c_str(), fields, 12);
+  run.currentRecord = 7;
+  run.storeErrorRecord(record.c_str(), fields, 12);
   EXPECT_EQ(onlyRecord(), expectedRecord(7, slots, 12));
 }
 
@@ -115,13 +117,13 @@ TEST_F(RecordIdentifierRows, LongNamesAndValuesAreStoredWhole) {
   // Nothing is cut at the 2000 characters of the old fixed slots.
   const std::string record = std::string(4999, 'r') + "s";
   const std::string name(2100, 'n');
-  layer.storeErrorRecord(record.c_str(), {identifier(name, 1, 5000)}, 1);
+  run.storeErrorRecord(record.c_str(), {identifier(name, 1, 5000)}, 1);
   EXPECT_EQ(onlyRecord(), expectedRecord(0, {name, record}, 1));
 }
 
 TEST_F(RecordIdentifierRows, NoIdentifiersStillStoreTheRecord) {
-  layer.currentRecord = 3;
-  layer.storeErrorRecord(nullptr, {}, 5);
+  run.currentRecord = 3;
+  run.storeErrorRecord(nullptr, {}, 5);
   EXPECT_EQ(onlyRecord(), expectedRecord(3, {}, 5));
 }
 
@@ -159,23 +161,23 @@ TEST_F(RecordIdentifierRows, EverySortDefinitionStoresItsRow) {
       {{0, -4}, {-4, 0}, {"id1val", "id0val", "", "", ""}},
   };
   for (const Case& c : cases) {
-    errordb_test::exec(layer.errorDb.handle(), "DELETE FROM sortedrecidentifiers;");
-    layer.storeSortedIdentifiers(c.identifiers, c.sorted);
+    errordb_test::exec(run.errorDb.handle(), "DELETE FROM sortedrecidentifiers;");
+    run.storeSortedIdentifiers(c.identifiers, c.sorted);
     Row expected{integer(static_cast<long long>(c.identifiers.size())),
                  integer(static_cast<long long>(c.sorted.size()))};
     for (const std::string& value : c.values) expected.push_back(text(value));
-    EXPECT_EQ(errordb_test::tableRows(layer.errorDb.handle(), "sortedrecidentifiers"), (Rows{expected}))
+    EXPECT_EQ(errordb_test::tableRows(run.errorDb.handle(), "sortedrecidentifiers"), (Rows{expected}))
         << quillark::sortedIdentifiersStatement(c.identifiers, c.sorted);
   }
 }
 
 TEST_F(RecordIdentifierRows, TheSortRowIsCommittedOutsideTheRunsTransaction) {
-  layer.storeSortedIdentifiers({10, 20, 30}, {30, 10});
-  ASSERT_TRUE(layer.beginErrorTransaction());
+  run.storeSortedIdentifiers({10, 20, 30}, {30, 10});
+  ASSERT_TRUE(run.beginErrorTransaction());
   EXPECT_EQ(errordb_test::tableRows(path, "sortedrecidentifiers"),
             (Rows{Row{integer(3), integer(2), text("id2val"), text("id0val"), text(""), text(""),
                       text("")}}));
-  layer.endErrorTransaction();
+  run.endErrorTransaction();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "errordb/table_rows.h"
 #include "layer/error_rows.h"
 #include "layer/quillarklayer.h"
+#include "layer/run_state.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -91,23 +92,24 @@ TEST(ErrorDatabaseConnection, RowsOfTheTransactionReachTheFileAtItsEnd) {
   const std::string path = dir.file("errors.db");
   quillark::EditsLayer::createErrorDatabase(path);
   quillark::EditsLayer layer;
-  layer.openErrorDatabase(path);
-  ASSERT_TRUE(layer.errorDb.isOpen());
-  ASSERT_NE(layer.errorRows, nullptr);
-  ASSERT_TRUE(layer.beginErrorTransaction());
-  layer.storeRunItem("Start of run", "x");
+  quillark::Run run{layer};
+  run.openErrorDatabase(path);
+  ASSERT_TRUE(run.errorDb.isOpen());
+  ASSERT_NE(run.errorRows, nullptr);
+  ASSERT_TRUE(run.beginErrorTransaction());
+  run.storeRunItem("Start of run", "x");
   // Another connection does not see the uncommitted row.
   EXPECT_TRUE(errordb_test::tableRows(path, "editrun").empty());
-  layer.endErrorTransaction();
+  run.endErrorTransaction();
   EXPECT_EQ(errordb_test::tableRows(path, "editrun").size(), 1u);
-  layer.closeErrorDatabase();
-  EXPECT_FALSE(layer.errorDb.isOpen());
-  EXPECT_EQ(layer.errorRows, nullptr);
+  run.closeErrorDatabase();
+  EXPECT_FALSE(run.errorDb.isOpen());
+  EXPECT_EQ(run.errorRows, nullptr);
   // Closing twice, and writing without a connection, do no harm.
-  layer.closeErrorDatabase();
-  layer.storeRunItem("lost", "row");
-  EXPECT_FALSE(layer.beginErrorTransaction());
-  layer.endErrorTransaction();
+  run.closeErrorDatabase();
+  run.storeRunItem("lost", "row");
+  EXPECT_FALSE(run.beginErrorTransaction());
+  run.endErrorTransaction();
 }
 
 // The run's file is written without a journal on disk; a run stopped after
@@ -118,13 +120,14 @@ TEST(ErrorDatabaseConnection, ARunDatabaseRolledBackHoldsWhatItHeldBefore) {
   const std::string path = dir.file("errors.db.new");
   {
     quillark::EditsLayer layer;
-    ASSERT_TRUE(layer.createRunDatabase(path));
-    layer.storeSortedIdentifiers({1}, {1});
-    ASSERT_TRUE(layer.beginErrorTransaction());
+    quillark::Run run{layer};
+    ASSERT_TRUE(run.createRunDatabase(path));
+    run.storeSortedIdentifiers({1}, {1});
+    ASSERT_TRUE(run.beginErrorTransaction());
     const std::string value(100000, 'v');
-    for (int i = 0; i < 300; ++i) layer.storeRunItem("row", value);
-    EXPECT_FALSE(layer.storageFailed());
-    layer.closeErrorDatabase();
+    for (int i = 0; i < 300; ++i) run.storeRunItem("row", value);
+    EXPECT_FALSE(run.storageFailed());
+    run.closeErrorDatabase();
   }
   errordb_test::Db db = errordb_test::openDb(path);
   ASSERT_TRUE(db);
@@ -138,16 +141,17 @@ TEST(ErrorDatabaseConnection, ARunDatabaseRolledBackHoldsWhatItHeldBefore) {
 TEST(ErrorDatabaseConnection, AFileThatCannotBeOpenedCountsEveryLostRowWithItsReason) {
   testing_support::TempDir dir;
   quillark::EditsLayer layer;
-  layer.openErrorDatabase(dir.file("missing-folder") + "/errors.db");
-  EXPECT_FALSE(layer.errorDb.isOpen());
-  EXPECT_FALSE(layer.beginErrorTransaction());
-  layer.storeRunItem("Start of run", "x");
-  layer.storeEditFailure(1, 0, "name", "tag", "qualifier");
-  ASSERT_NE(layer.errorRows, nullptr);
-  EXPECT_EQ(layer.errorRows->failedRows(), 2);
-  EXPECT_TRUE(layer.storageFailed());
-  EXPECT_FALSE(layer.storageFailure().empty());
-  layer.closeErrorDatabase();
+  quillark::Run run{layer};
+  run.openErrorDatabase(dir.file("missing-folder") + "/errors.db");
+  EXPECT_FALSE(run.errorDb.isOpen());
+  EXPECT_FALSE(run.beginErrorTransaction());
+  run.storeRunItem("Start of run", "x");
+  run.storeEditFailure(1, 0, "name", "tag", "qualifier");
+  ASSERT_NE(run.errorRows, nullptr);
+  EXPECT_EQ(run.errorRows->failedRows(), 2);
+  EXPECT_TRUE(run.storageFailed());
+  EXPECT_FALSE(run.storageFailure().empty());
+  run.closeErrorDatabase();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "errordb/table_rows.h"
 #include "layer/error_rows.h"
 #include "layer/quillarklayer.h"
+#include "layer/run_state.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -36,11 +37,11 @@ class StorageEquivalence : public ::testing::Test {
     formatted = dir.file("formatted.db");
     quillark::EditsLayer::createErrorDatabase(written);
     quillark::EditsLayer::createErrorDatabase(formatted);
-    layer.openErrorDatabase(written);
+    run.openErrorDatabase(written);
     reference = errordb_test::openDb(formatted);
     ASSERT_TRUE(reference);
   }
-  void TearDown() override { layer.closeErrorDatabase(); }
+  void TearDown() override { run.closeErrorDatabase(); }
 
   // Runs an sqlite3_mprintf result on the reference database.
   void runFormatted(char* sql) {
@@ -50,17 +51,18 @@ class StorageEquivalence : public ::testing::Test {
   }
 
   void expectSameRows(const char* table, size_t expectedRows) {
-    const std::vector<Row> mine = errordb_test::tableRows(layer.errorDb.handle(), table);
+    const std::vector<Row> mine = errordb_test::tableRows(run.errorDb.handle(), table);
     const std::vector<Row> theirs = errordb_test::tableRows(reference.get(), table);
     ASSERT_EQ(mine.size(), expectedRows) << table;
     ASSERT_EQ(theirs.size(), expectedRows) << table;
     for (size_t i = 0; i < mine.size(); ++i) EXPECT_EQ(mine[i], theirs[i]) << table << " row " << i;
-    EXPECT_EQ(layer.errorRows->failedRows(), 0);
+    EXPECT_EQ(run.errorRows->failedRows(), 0);
   }
 
   testing_support::TempDir dir;
   std::string written, formatted;
   quillark::EditsLayer layer;
+  quillark::Run run{layer};
   Db reference;
 };
 
@@ -77,7 +79,7 @@ std::string display(const char* name, const char* tag, const char* qualifier) {
 TEST_F(StorageEquivalence, EditFailures) {
   for (size_t i = 0; i < kCases; ++i) {
     const char *name = textAt(i), *tag = textAt(i + 3), *qualifier = textAt(i + 5);
-    layer.storeEditFailure(numberAt(i), numberAt(i + 1), name, tag, qualifier);
+    run.storeEditFailure(numberAt(i), numberAt(i + 1), name, tag, qualifier);
     runFormatted(sqlite3_mprintf("INSERT INTO editfailures VALUES( %ld, %ld, '%q' );",
                                  static_cast<long>(numberAt(i)),
                                  static_cast<long>(numberAt(i + 1)),
@@ -89,14 +91,14 @@ TEST_F(StorageEquivalence, EditFailures) {
 TEST_F(StorageEquivalence, EditFields) {
   for (size_t i = 0; i < kCases; ++i) {
     const char *title = textAt(i), *value = textAt(i + 1), *type = textAt(i + 2);
-    layer.storeEditField(numberAt(i), title, value, numberAt(i + 1), type, numberAt(i + 2));
+    run.storeEditField(numberAt(i), title, value, numberAt(i + 1), type, numberAt(i + 2));
     runFormatted(sqlite3_mprintf("INSERT INTO editfields VALUES( %ld, '%q', '%q', '%d', '%q', '%d');",
                                  static_cast<long>(numberAt(i)), title, value, numberAt(i + 1),
                                  type, numberAt(i + 2)));
   }
   expectSameRows("editfields", kCases);
   // The column and field numbers are text of decimal digits.
-  EXPECT_EQ(errordb_test::query(layer.errorDb.handle(),
+  EXPECT_EQ(errordb_test::query(run.errorDb.handle(),
                                 "SELECT DISTINCT typeof(field_column_num), typeof(field_Number) "
                                 "FROM editfields;"),
             (std::vector<Row>{Row{errordb_test::text("text"), errordb_test::text("text")}}));
@@ -105,7 +107,7 @@ TEST_F(StorageEquivalence, EditFields) {
 TEST_F(StorageEquivalence, EditErrors) {
   for (size_t i = 0; i < kCases; ++i) {
     const char *message = textAt(i), *type = textAt(i + 4);
-    layer.storeEditError(numberAt(i), numberAt(i + 2), message, type);
+    run.storeEditError(numberAt(i), numberAt(i + 2), message, type);
     // The message number comes first in the row.
     runFormatted(sqlite3_mprintf("INSERT INTO editerrors VALUES( %ld, %ld, '%q', '%q');",
                                  static_cast<long>(numberAt(i + 2)),
@@ -119,14 +121,14 @@ TEST_F(StorageEquivalence, EditSummaries) {
     const char *name = textAt(i), *tag = textAt(i + 1), *qualifier = textAt(i + 2);
     int c[8];
     for (int k = 0; k < 8; ++k) c[k] = numberAt(i + k);
-    layer.storeEditSummary(name, tag, qualifier, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
+    run.storeEditSummary(name, tag, qualifier, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
     runFormatted(sqlite3_mprintf(
         "INSERT INTO editsummaries VALUES('%q', '%d', '%d', '%d', '%d', '%d', '%d', '%d', '%d');",
         display(name, tag, qualifier).c_str(), c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]));
   }
   expectSameRows("editsummaries", kCases);
   // The quoted counters are integers in the INT columns.
-  EXPECT_EQ(errordb_test::query(layer.errorDb.handle(),
+  EXPECT_EQ(errordb_test::query(run.errorDb.handle(),
                                 "SELECT DISTINCT typeof(errors), typeof(syntax_error) FROM "
                                 "editsummaries;"),
             (std::vector<Row>{Row{errordb_test::text("integer"), errordb_test::text("integer")}}));
@@ -136,7 +138,7 @@ TEST_F(StorageEquivalence, RunItems) {
   for (size_t i = 0; i < kCases; ++i) {
     // The run information hands texts, never null ones.
     const std::string key = textAt(i) ? textAt(i) : "", value = textAt(i + 1) ? textAt(i + 1) : "";
-    layer.storeRunItem(key, value);
+    run.storeRunItem(key, value);
     runFormatted(sqlite3_mprintf("INSERT INTO editrun VALUES( '%q', '%q' );", key.c_str(),
                                  value.c_str()));
   }
@@ -168,8 +170,8 @@ TEST_F(StorageEquivalence, ErrorRecords) {
   const char* const values[] = {"O'NEIL  ", "100%d", "-7", "\xE9t\xE9", "''"};
   for (const Case& c : cases) {
     std::vector<quillark::LayoutField> ids(fields, fields + c.identifiers);
-    layer.currentRecord = c.recnum;
-    layer.storeErrorRecord(record.c_str(), ids, c.errcount);
+    run.currentRecord = c.recnum;
+    run.storeErrorRecord(record.c_str(), ids, c.errcount);
     const char* s[80];
     for (int i = 0; i < 80; ++i) s[i] = "";
     for (int i = 0; i < c.identifiers; ++i) {

@@ -26,10 +26,10 @@ class EditSummaries : public errordb_test::EngineFixture {
   void summarise(const char* editSet) {
     int errors = 0, warnings = 0, skips = 0, errorMessages = 0, warningMessages = 0;
     // Every edit of the set, those without any count too.
-    ASSERT_EQ(engine().Edit_GetRunEditsSummary(layer.engineHandle, editSet, "PERSONNEL", 1,
+    ASSERT_EQ(engine().Edit_GetRunEditsSummary(run.engineHandle, editSet, "PERSONNEL", 1,
                                                &errors, &warnings, &skips, &errorMessages,
-                                               &warningMessages, &layer,
-                                               &EditsLayer::onEditSummary),
+                                               &warningMessages, &run,
+                                               &quillark::Run::onEditSummary),
               0);
   }
   Row summaryOf(const std::string& displayName) {
@@ -53,7 +53,7 @@ TEST_F(EditSummaries, AnEditInTwoSetsIsSummarisedOnceWithTheFirstSetsCounters) {
 
   // Both sets together hold 18 distinct edits.
   EXPECT_EQ(rows("editsummaries").size(), 18u);
-  EXPECT_EQ(layer.summarisedEdits.size(), 18u);
+  EXPECT_EQ(run.summarisedEdits.size(), 18u);
   EXPECT_EQ(summaryOf("Sex code [PE03] [DEMOG]"),
             (Row{text("Sex code [PE03] [DEMOG]"), integer(2), integer(0), integer(0), integer(2),
                  integer(0), integer(0), integer(0), integer(0)}));
@@ -69,22 +69,22 @@ TEST_F(EditSummaries, AnEditInTwoSetsIsSummarisedOnceWithTheFirstSetsCounters) {
   EXPECT_EQ(summaryOf("Termination after hire [PE23] [DATE]")[6], integer(1));
   EXPECT_EQ(summaryOf("Grade for administration [PE24] [ORG]")[8], integer(1));
   EXPECT_EQ(summaryOf("Sales staff state [PE25] [ORG]")[7], integer(0));
-  EXPECT_EQ(layer.totalErrorMessages, 2);
-  EXPECT_EQ(layer.totalWarningMessages, 1);
+  EXPECT_EQ(run.totalErrorMessages, 2);
+  EXPECT_EQ(run.totalWarningMessages, 1);
 }
 
 TEST_F(EditSummaries, RepeatsAreIgnoredAndTotalsStillCountALostRow) {
-  EditsLayer::onEditSummary(&layer, "A", "It's", "Q", 1, 2, 3, 4, 5, 0, 0, 0);
-  EditsLayer::onEditSummary(&layer, "A", "Other", "Q", 9, 9, 9, 9, 9, 9, 9, 9);
-  EditsLayer::onEditSummary(nullptr, "B", "n", "q", 1, 1, 1, 1, 1, 1, 1, 1);
-  layer.closeErrorDatabase();
-  EditsLayer::onEditSummary(&layer, "C", "n", "q", 0, 0, 0, 10, 20, 0, 0, 0);
+  quillark::Run::onEditSummary(&run, "A", "It's", "Q", 1, 2, 3, 4, 5, 0, 0, 0);
+  quillark::Run::onEditSummary(&run, "A", "Other", "Q", 9, 9, 9, 9, 9, 9, 9, 9);
+  quillark::Run::onEditSummary(nullptr, "B", "n", "q", 1, 1, 1, 1, 1, 1, 1, 1);
+  run.closeErrorDatabase();
+  quillark::Run::onEditSummary(&run, "C", "n", "q", 0, 0, 0, 10, 20, 0, 0, 0);
   EXPECT_EQ(errordb_test::tableRows(database, "editsummaries"),
             (Rows{Row{text("It's [A] [Q]"), integer(1), integer(2), integer(3), integer(4),
                       integer(5), integer(0), integer(0), integer(0)}}));
-  EXPECT_EQ(layer.totalErrorMessages, 14);
-  EXPECT_EQ(layer.totalWarningMessages, 25);
-  EXPECT_EQ(layer.summarisedEdits, (std::set<std::string>{"A", "C"}));
+  EXPECT_EQ(run.totalErrorMessages, 14);
+  EXPECT_EQ(run.totalWarningMessages, 25);
+  EXPECT_EQ(run.summarisedEdits, (std::set<std::string>{"A", "C"}));
 }
 
 // --- Run information.
@@ -127,13 +127,13 @@ class RunInformationRows : public ::testing::Test {
   void SetUp() override {
     path = dir.file("errors.db");
     EditsLayer::createErrorDatabase(path);
-    layer.openErrorDatabase(path);
+    run.openErrorDatabase(path);
   }
-  void TearDown() override { layer.closeErrorDatabase(); }
+  void TearDown() override { run.closeErrorDatabase(); }
   Rows store(const quillark::RunInformation& info) {
-    errordb_test::exec(layer.errorDb.handle(), "DELETE FROM editrun;");
-    layer.storeRunInformation(info);
-    return errordb_test::tableRows(layer.errorDb.handle(), "editrun");
+    errordb_test::exec(run.errorDb.handle(), "DELETE FROM editrun;");
+    run.storeRunInformation(info);
+    return errordb_test::tableRows(run.errorDb.handle(), "editrun");
   }
   std::string valueOf(const quillark::RunInformation& info, const std::string& key) {
     for (const Row& row : store(info))
@@ -144,6 +144,7 @@ class RunInformationRows : public ::testing::Test {
   testing_support::TempDir dir;
   std::string path;
   EditsLayer layer;
+  quillark::Run run{layer};
 };
 
 Row item(const std::string& key, const std::string& value) { return Row{text(key), text(value)}; }
@@ -176,7 +177,7 @@ TEST_F(RunInformationRows, EveryRowInItsOrder) {
                   item("Total Error Messages", "7"),
                   item("Total Warning Messages", "3"),
                   item("Detailed error limit", "50")}));
-  EXPECT_EQ(layer.errorRows->failedRows(), 0);
+  EXPECT_EQ(run.errorRows->failedRows(), 0);
 }
 
 TEST_F(RunInformationRows, TheSmallestRunHasEighteenRows) {

@@ -3,11 +3,13 @@
 // engine beside it), because runs write their log beside the executable.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "layer/quillarklayer.h"
 #include "layer/run_log.h"
+#include "layer/run_state.h"
 #include "support/orven_library.h"
 #include "support/sample_metafile.h"
 #include "support/temp_dir.h"
@@ -20,27 +22,38 @@ using testing_support::TempDir;
 namespace {
 
 void expectResetState(const EditsLayer& layer) {
-  EXPECT_EQ(layer.engineHandle, -1);
   EXPECT_FALSE(layer.haltRequested.load());
   EXPECT_EQ(layer.runStatus.load(), 0);
-  EXPECT_TRUE(layer.recordFailures.empty());
-  EXPECT_TRUE(layer.summarisedEdits.empty());
-  EXPECT_EQ(layer.currentRecord, 0);
-  EXPECT_EQ(layer.detailLimitRecord, 0);
-  EXPECT_EQ(layer.failedEditId, 0);
-  EXPECT_EQ(layer.currentEditTag, "");
-  EXPECT_EQ(layer.detailedErrorLimit, 0);
-  EXPECT_TRUE(layer.detailedErrorsEnabled);
   EXPECT_TRUE(layer.errorMessages.empty());
-  EXPECT_EQ(layer.totalErrorMessages, 0);
-  EXPECT_EQ(layer.totalWarningMessages, 0);
 }
 
 TEST(EditsLayerTest, ConstructionIsAResetWithoutEngine) {
   EditsLayer layer;
   expectResetState(layer);
   EXPECT_EQ(layer.engine, nullptr);
-  EXPECT_FALSE(layer.errorDb.isOpen());
+}
+
+// Every run starts from a fresh Run: nothing of the previous one's failure
+// rules, counters or database can reach it.
+TEST(EditsLayerTest, ARunStartsFromItsStartingValues) {
+  EditsLayer layer;
+  const quillark::Run run(layer);
+  EXPECT_EQ(&run.layer, &layer);
+  EXPECT_EQ(run.engineHandle, -1);
+  EXPECT_TRUE(run.recordFailures.empty());
+  EXPECT_TRUE(run.summarisedEdits.empty());
+  EXPECT_EQ(run.currentRecord, 0);
+  EXPECT_EQ(run.detailLimitRecord, 0);
+  EXPECT_EQ(run.failedEditId, 0);
+  EXPECT_EQ(run.currentEditTag, "");
+  EXPECT_EQ(run.detailedErrorLimit, 0);
+  EXPECT_TRUE(run.detailedErrorsEnabled);
+  EXPECT_EQ(run.totalErrorMessages, 0);
+  EXPECT_EQ(run.totalWarningMessages, 0);
+  EXPECT_FALSE(run.callbackProblem);
+  EXPECT_EQ(run.callbackFailure, "");
+  EXPECT_FALSE(run.errorDb.isOpen());
+  EXPECT_FALSE(run.storageFailed());
 }
 
 TEST(EditsLayerTest, ResetRestoresEveryRunFieldButKeepsTheEngine) {
@@ -51,17 +64,7 @@ TEST(EditsLayerTest, ResetRestoresEveryRunFieldButKeepsTheEngine) {
   quillark::EditEngine* engine = layer.engine.get();
   layer.haltRequested = true;
   layer.runStatus = 3;
-  layer.recordFailures["E1"].insert("message");
-  layer.summarisedEdits.insert("E1");
-  layer.currentRecord = 7;
-  layer.detailLimitRecord = 5;
-  layer.failedEditId = 9;
-  layer.currentEditTag = "E1";
-  layer.detailedErrorLimit = 4;
-  layer.detailedErrorsEnabled = false;
   layer.errorMessages.push_back("old");
-  layer.totalErrorMessages = 2;
-  layer.totalWarningMessages = 3;
   layer.reset();
   expectResetState(layer);
   EXPECT_EQ(layer.engine.get(), engine);
@@ -120,22 +123,20 @@ TEST_F(LayerRunTest, SetUpFailuresEndTheRun) {
     EXPECT_FALSE(layer.haltRequested.load());
     EXPECT_EQ(log(), c.log);
     EXPECT_EQ(probe.callCount("Edit_Exit"), c.exits) << c.message;
-    EXPECT_EQ(layer.engineHandle, -1);
+    EXPECT_EQ(probe.openHandles(), 0) << c.message;
   }
 }
 
-TEST_F(LayerRunTest, TeardownClosesAHandleAnInterruptedRunLeftOpen) {
-  auto owned = std::make_unique<EditsLayer>();
-  ASSERT_EQ(owned->initialise(), 0);
-  char error[1000];
-  int version = 0;
-  ASSERT_EQ(owned->engine->functions.Edit_Initialize(
-                &owned->engineHandle, metafile.c_str(), error, sizeof error,
-                &version),
-            0);
-  int handle = owned->engineHandle;
-  probe.resetFaults();
-  owned.reset();
+TEST_F(LayerRunTest, ARunThatEndsClosesTheHandleItLeftOpen) {
+  int handle = -1;
+  {
+    auto owned = std::make_unique<quillark::Run>(layer);
+    ASSERT_TRUE(owned->metafile.open(layer.engine->functions,
+                                     &owned->engineHandle, metafile.c_str()));
+    handle = owned->engineHandle;
+    probe.resetFaults();
+    owned.reset();
+  }
   EXPECT_EQ(probe.callCount("Edit_Exit"), 1);
   EXPECT_NE(probe.Edit_Exit(handle), 0);
 }

@@ -158,7 +158,7 @@ TEST_F(RunFailureTest, AnErrorDatabaseThatCannotBePreparedEndsTheRun) {
     EXPECT_EQ(text.find("Error database prepared."), std::string::npos) << c.name;
     EXPECT_EQ(probe.callCount("Edit_Exit"), 1) << c.name;
     EXPECT_EQ(probe.callCount("Edit_LoadEditSet"), 0) << c.name;
-    EXPECT_EQ(layer.engineHandle, -1);
+    EXPECT_EQ(probe.openHandles(), 0);
     EXPECT_FALSE(fileExists(report)) << c.name;
     fs::remove(bare, ec);
   }
@@ -212,7 +212,6 @@ TEST_F(RunFailureTest, LostRowsEndTheRunFailedAndKeepThePreviousDatabase) {
     EXPECT_EQ(configurationOfDatabase(), "previous") << sticky;
     EXPECT_FALSE(temporaryFileLeft()) << sticky;
     EXPECT_FALSE(fileExists(report)) << sticky;
-    EXPECT_FALSE(layer.errorDb.isOpen());
   }
 }
 
@@ -410,9 +409,7 @@ TEST_F(RunFailureTest, ARunEndedByAnExceptionLeavesThePreviousDatabase) {
   EXPECT_EQ(layer.errorMessages, std::vector<std::string>{"the host gave up"});
   EXPECT_EQ(configurationOfDatabase(), "previous");
   EXPECT_FALSE(temporaryFileLeft());
-  EXPECT_EQ(layer.engineHandle, -1);
   EXPECT_EQ(probe.openHandles(), 0);
-  EXPECT_FALSE(layer.errorDb.isOpen());
   // Nothing of it is in the way of the next run.
   g_onProgress = nullptr;
   EXPECT_EQ(layer.run(request), 0);

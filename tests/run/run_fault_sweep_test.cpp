@@ -68,8 +68,7 @@ class FaultSweepTest : public RunTest {
                    ": result " + std::to_string(result) + ", status " +
                    std::to_string(status) + ", " +
                    ::testing::PrintToString(layer.errorMessages));
-      EXPECT_EQ(layer.engineHandle, -1);
-      EXPECT_FALSE(layer.errorDb.isOpen());
+      EXPECT_EQ(probe.openHandles(), 0);
       EXPECT_FALSE(fileExists(errorDatabasePath() + ".new"));
       EXPECT_FALSE(fileExists(errorDatabasePath() + ".new-journal"));
       if (result == 0) {

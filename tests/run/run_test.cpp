@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "metafile_builder.h"
+#include "layer/run_state.h"
 #include "run/run_fixture.h"
 
 namespace {
@@ -34,7 +35,7 @@ TEST_F(RunTest, EmptyDataFileWritesEveryLogLineInOrder) {
       "Finished running edits: \\d\\d:\\d\\d:\\d\\d\r\n"
       "Finished writing edits report\\.");
   EXPECT_TRUE(std::regex_match(log(), expected)) << log();
-  EXPECT_EQ(layer.engineHandle, -1);
+  EXPECT_EQ(probe.openHandles(), 0);
 }
 
 TEST_F(RunTest, RecordSizeAndCountComeFromTheFirstLine) {
@@ -127,7 +128,8 @@ TEST_F(RunTest, HaltFromAnotherThreadWithoutProgressCallback) {
   EXPECT_EQ(layer.run(request), 0);
   host.join();
   EXPECT_EQ(layer.runStatus.load(), 3);
-  EXPECT_LT(layer.currentRecord, 200000);
+  EXPECT_LT(std::stoi(scalar("SELECT value FROM editrun WHERE key = 'Processed Records'")),
+            200000);
 }
 
 TEST_F(RunTest, StopAfterACleanRecord) {
@@ -138,8 +140,7 @@ TEST_F(RunTest, StopAfterACleanRecord) {
   EXPECT_EQ(layer.run(request), -2);
   EXPECT_EQ(layer.runStatus.load(), -2);
   EXPECT_TRUE(g_progress.empty());
-  EXPECT_EQ(layer.engineHandle, -1);
-  EXPECT_FALSE(layer.errorDb.isOpen());
+  EXPECT_EQ(probe.openHandles(), 0);
 }
 
 TEST_F(RunTest, SetUpProblemsLetTheRunGoOn) {
@@ -236,13 +237,16 @@ TEST_F(RunTest, ErrorDatabaseFolderIsCreatedWhenMissing) {
 
 TEST_F(RunTest, ARunClosesWhatAnInterruptedRunLeftOpen) {
   writeData(3);
-  char error[1000];
-  int version = 0;
-  ASSERT_EQ(layer.engine->functions.Edit_Initialize(&layer.engineHandle,
-                                                    metafile.c_str(), error,
-                                                    sizeof error, &version),
-            0);
-  int leftOver = layer.engineHandle;
+  int leftOver = -1;
+  {
+    // A run that ends without closing its handle itself, as one that
+    // unwinds does.
+    quillark::Run interrupted(layer);
+    ASSERT_TRUE(interrupted.metafile.open(layer.engine->functions,
+                                          &interrupted.engineHandle,
+                                          metafile.c_str()));
+    leftOver = interrupted.engineHandle;
+  }
   EXPECT_EQ(layer.run(request), 0);
   EXPECT_NE(probe.Edit_Exit(leftOver), 0);  // already closed
 }
