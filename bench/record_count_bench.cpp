@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("line count of %d records (%.0f MB), best of %d:\n", records, megabytes, rounds);
-  std::printf("  baseline (byte loop)  %8.0f MB/s  1.00\n", megabytes / baseline);
-  std::printf("  memchr                %8.0f MB/s  %.2f\n", megabytes / fast, baseline / fast);
+  std::printf("  baseline (byte loop)  %8.0f MB/s\n", megabytes / baseline);
+  std::printf("  memchr                %8.0f MB/s  %.2fx the speed of the byte loop\n",
+              megabytes / fast, baseline / fast);
   return 0;
 }

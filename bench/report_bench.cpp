@@ -130,8 +130,8 @@ double paintSeconds(const std::string& page, const std::string& folder) {
 }
 
 void line(const char* label, double seconds, double size, double csvSeconds, double csvSize) {
-  std::printf("  %-12s %8.2f s %7.2fx CSV   %9.1f MB %7.2fx CSV\n", label, seconds,
-              seconds / csvSeconds, size, size / csvSize);
+  std::printf("  %-12s %8.2f s  %5.2fx the time of the CSV export  %9.1f MB  %5.2fx its size\n",
+              label, seconds, seconds / csvSeconds, size, size / csvSize);
 }
 
 bool measure(quillark_host::QuillarkLibrary& lib, const std::string& folder,
@@ -154,7 +154,7 @@ bool measure(quillark_host::QuillarkLibrary& lib, const std::string& folder,
   });
   if (csvTime < 0 || jsonlTime < 0 || htmlTime < 0) return false;
   std::printf("%lld failed edits:\n", failures);
-  line("CSV export", csvTime, megabytes(csv), csvTime, megabytes(csv));
+  std::printf("  %-12s %8.2f s  (the baseline)  %9.1f MB\n", "CSV export", csvTime, megabytes(csv));
   line("JSON Lines", jsonlTime, megabytes(jsonl), csvTime, megabytes(csv));
   line("HTML", htmlTime, megabytes(html), csvTime, megabytes(csv));
   const std::string empty = folder + "/empty.html";
