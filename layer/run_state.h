@@ -1,8 +1,8 @@
 // Run: the state of one run, shared by the run driver, the record loop and
-// the engine's callbacks (it is their context), and released with the run.  Its owners release what the run
-// holds on every path out of it, in the reverse order of their taking: the
-// temporary error database, the data file, the run's metafile handle, the
-// run log and last the folder's lock.
+// the engine's callbacks (it is their context), and released with the run.
+// Its owners release what the run holds on every path out of it, in the
+// reverse order of their taking: the temporary error database, the data
+// file, the run's metafile handle, the run log and last the folder's lock.
 #ifndef QUILLARK_LAYER_RUN_STATE_H_
 #define QUILLARK_LAYER_RUN_STATE_H_
 
