@@ -10,6 +10,7 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/messages.h"
+#include "cli/parallel_run.h"
 #include "cli/progress_display.h"
 #include "cli/record_count.h"
 #include "cli/run_result.h"
@@ -131,6 +132,8 @@ Command defineRunCommand(CLI::App& program) {
               return static_cast<int>(kUsage);
             }
             QuillarkLibrary lib;
+            int code = 0;
+            if (runInParts(lib, *args, &code)) return code;
             return runCommand(lib, *args);
           }};
 }
