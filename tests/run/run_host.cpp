@@ -1,10 +1,11 @@
 // A host program for the tests that need a run in a process of its own:
-//   quillark_run_host METAFILE DATAFILE RESULTFILE REPORTFILE [GATE]
+//   quillark_run_host METAFILE DATAFILE RESULTFILE REPORTFILE [GATE [RUNFOLDER]]
 // runs the personnel layout over DATAFILE with the detailed report into
 // REPORTFILE and writes "result status" and one message a line into
-// RESULTFILE.  With GATE, the first progress call creates GATE.started and
-// waits (at most a minute) for GATE.go, so that a test can act while the
-// run is going on.
+// RESULTFILE.  With GATE (other than "-"), the first progress call creates
+// GATE.started and waits (at most a minute) for GATE.go, so that a test can
+// act while the run is going on.  With RUNFOLDER the run keeps its files
+// there instead of beside this program.
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -33,9 +34,10 @@ void waitAtTheGate(int, int processed, int, int, int, double) {
 
 int main(int argc, char** argv) {
   if (argc < 5) return 2;
-  if (argc > 5) g_gate = argv[5];
+  if (argc > 5 && std::string(argv[5]) != "-") g_gate = argv[5];
   quillark::EditsLayer layer;
   if (layer.initialise() != 0) return 3;
+  if (argc > 6 && layer.setRunFolder(argv[6]) != 0) return 4;
   quillark::RunRequest request;
   request.configuration = "host";
   request.dataFileName = argv[2];
