@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdint>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,10 +31,8 @@ struct Frame {
 class Drive {
  public:
   explicit Drive(ProgressDisplay::Mode mode, int width = 100)
-      : out_(open(dir_.file("progress.txt"))), display_(mode, width, out_, fakeClock) {}
-  ~Drive() {
-    if (out_ != nullptr) std::fclose(out_);
-  }
+      : file_(open(dir_.file("progress.txt"))), out_(file_.get()),
+        display_(mode, width, out_, fakeClock) {}
   bool ready() const { return out_ != nullptr; }
 
   void call(int processed, int total, double secondsLeft) {
@@ -67,10 +66,16 @@ class Drive {
   }
 
  private:
+  struct Close {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
   // Binary, so that the frames are the bytes the display wrote.
   static std::FILE* open(const std::string& path) { return std::fopen(path.c_str(), "w+b"); }
 
+  // Declared before the display, so that the file outlives it: the display
+  // clears its bar into the file when it goes.
   testing_support::TempDir dir_;
+  std::unique_ptr<std::FILE, Close> file_;
   std::FILE* out_;
   ProgressDisplay display_;
   std::vector<Frame> frames_;
