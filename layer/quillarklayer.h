@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/edit_engine.h"
+#include "layer/problem_ledger.h"
 #include "layer/run_information.h"
 #include "layer/run_request.h"
 #include "platform/no_copy.h"
@@ -40,7 +41,8 @@ class EditsLayer : NoCopy {
   int initialise();
 
   // Returns the status and the halt flag to their starting values and
-  // empties the message list.  Does not touch `engine`.
+  // empties the message list and the problem ledger.  Does not touch
+  // `engine`.
   void reset();
 
   // The run driver behind RunORVEN: 0, -1 or -2.  Never throws.  One run
@@ -48,8 +50,12 @@ class EditsLayer : NoCopy {
   // returns -1 at once and changes nothing.
   int run(const RunRequest& request);
 
-  // Appends one entry (without a trailing line feed) to the message list.
-  void addMessage(const std::string& text) { errorMessages.push_back(text); }
+  // Counts one problem text (without a trailing line feed) in `problems`
+  // and appends it to the message list.
+  void addMessage(const std::string& text) {
+    problems.admit(text);
+    errorMessages.push_back(text);
+  }
 
   // Deletes the file at `path` and creates it afresh with the ten schema
   // statements, on a connection of its own that it closes again.  False
@@ -66,6 +72,9 @@ class EditsLayer : NoCopy {
   std::atomic<bool> haltRequested{false};
   std::atomic<int> runStatus{QUILLARK_STATUS_IDLE};
   std::vector<std::string> errorMessages;
+  // Every text of the run in progress or the last one, counted; the source
+  // of the runproblems rows and of the closing "not kept" message.
+  ProblemLedger problems;
 
  private:
   // How a phase of the run ended: the run goes on, or it has ended (its
@@ -111,6 +120,10 @@ class EditsLayer : NoCopy {
 
   // Hands each edit option to the engine; each refusal is a problem.
   void setEditOptions(const RunRequest& request, Run* state);
+
+  // Appends the ledger's closing message, when some texts were not kept, as
+  // the run's last message.
+  void closeMessageList() noexcept;
 
   std::atomic<bool> running_{false};
 };

@@ -38,9 +38,10 @@ int EditsLayer::run(const RunRequest& request) {
   // one's status and messages: it is refused before it touches anything.
   if (running_.exchange(true)) return -1;
   RunningFlag running(running_);
+  int result = -1;
   try {
     Run state(*this);
-    return runSteps(request, &state);
+    result = runSteps(request, &state);
   } catch (const std::exception& e) {
     runStatus = QUILLARK_STATUS_FAILED;
     addMessage(e.what());
@@ -48,10 +49,19 @@ int EditsLayer::run(const RunRequest& request) {
     runStatus = QUILLARK_STATUS_FAILED;
     addMessage("An unexpected exception ended the run.");
   }
-  // Nothing more to release: the run's state went with the unwinding, and
-  // its owners closed the handle, rolled the transaction back and removed
-  // the temporary database.
-  return -1;
+  // Nothing more to release after an exception: the run's state went with
+  // the unwinding, and its owners closed the handle, rolled the transaction
+  // back and removed the temporary database.
+  return result;
+}
+
+void EditsLayer::closeMessageList() noexcept {
+  try {
+    const std::string closing = problems.closingMessage();
+    if (!closing.empty()) errorMessages.push_back(closing);
+  } catch (...) {
+    // Out of memory: the list keeps what it has.
+  }
 }
 
 int EditsLayer::runSteps(const RunRequest& request, Run* state) {
