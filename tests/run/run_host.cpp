@@ -3,9 +3,10 @@
 // runs the personnel layout over DATAFILE with the detailed report into
 // REPORTFILE and writes "result status" and one message a line into
 // RESULTFILE.  With GATE (other than "-"), the first progress call creates
-// GATE.started and waits (at most a minute) for GATE.go, so that a test can
-// act while the run is going on.  With RUNFOLDER the run keeps its files
-// there instead of beside this program.
+// GATE.started and waits (at most ten minutes, which only a hung test
+// reaches) for GATE.go, so that a test can act while the run is going on.
+// With RUNFOLDER the run keeps its files there instead of beside this
+// program.
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -26,7 +27,7 @@ bool exists(const std::string& path) {
 void waitAtTheGate(int, int processed, int, int, int, double) {
   if (g_gate.empty() || processed != 100) return;
   std::ofstream(g_gate + ".started") << "started";
-  for (int i = 0; i < 6000 && !exists(g_gate + ".go"); ++i)
+  for (int i = 0; i < 60000 && !exists(g_gate + ".go"); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 

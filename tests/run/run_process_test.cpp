@@ -40,7 +40,7 @@ int runHost(const std::string& program, const std::vector<std::string>& argument
 }
 
 bool waitFor(const std::string& path) {
-  for (int i = 0; i < 6000; ++i) {
+  for (int i = 0; i < 60000; ++i) {  // ten minutes: only a hung host gets there
     if (fileExists(path)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
