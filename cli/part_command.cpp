@@ -156,13 +156,7 @@ int runPart(const PartRequest& request) {
     std::fprintf(stderr, "quillark: cannot load %s\n", quillark::platform::kQuillarkLibraryFile);
     return kFailed;
   }
-  auto setRunFolder = reinterpret_cast<int(QUILLARK_CALL*)(const char*)>(lib.byName("SetRunFolder"));
-  if (setRunFolder == nullptr) {
-    std::fprintf(stderr, "quillark: %s cannot run in a folder of its own\n",
-                 quillark::platform::kQuillarkLibraryFile);
-    return kFailed;
-  }
-  if (lib.Initialize_API() != 0 || setRunFolder(request.folder.c_str()) != 0) {
+  if (lib.Initialize_API() != 0 || lib.SetRunFolder(request.folder.c_str()) != 0) {
     result.messages = lib.messages();
     writePartResult(request.resultPath, result);
     return kFailed;

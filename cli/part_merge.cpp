@@ -175,11 +175,11 @@ bool mergePartDatabases(const std::vector<MergedPart>& parts, const WholeRun& wh
     return false;
   }
   Merge m(db, error);
-  // The file is thrown away when the merge fails, so no journal is kept;
-  // one sync at the commit, before the file is renamed into place.
-  if (!m.run("PRAGMA journal_mode = OFF;") || !m.run("PRAGMA synchronous = FULL;") ||
-      !m.run("BEGIN;"))
-    return false;
+  // The file is thrown away when the merge fails, so no journal is kept,
+  // and it is synced once, at the last commit, before it is renamed into
+  // place.  A part is attached outside a transaction (SQLite detaches
+  // none inside one), and its rows go in within one.
+  if (!m.run("PRAGMA journal_mode = OFF;") || !m.run("PRAGMA synchronous = OFF;")) return false;
   const bool problems = m.hasTable("main", "runproblems");
   std::map<std::string, long long> sums;
   for (const char* key : kSummedItems) sums[key] = m.item("main", key);
@@ -199,6 +199,7 @@ bool mergePartDatabases(const std::vector<MergedPart>& parts, const WholeRun& wh
         return false;
       }
     }
+    if (!m.run("BEGIN;")) return false;
     if (m.hasTable("part", "runproblems") != problems) {
       m.fail("the tables of " + name + " differ from those of the first part");
       return false;
@@ -210,8 +211,9 @@ bool mergePartDatabases(const std::vector<MergedPart>& parts, const WholeRun& wh
     if (!addSummaries(m, name)) return false;
     if (problems && !addProblems(m, parts[k].firstRecord)) return false;
     for (const char* key : kSummedItems) sums[key] += m.item("part", key);
-    if (!m.run("DETACH DATABASE part;")) return false;
+    if (!m.run("COMMIT;") || !m.run("DETACH DATABASE part;")) return false;
   }
+  if (!m.run("PRAGMA synchronous = FULL;") || !m.run("BEGIN;")) return false;
   // The first part's first record is 0 unless a range says otherwise.
   if (problems && parts[0].firstRecord != 0 &&
       !m.runWith("UPDATE main.runproblems SET firstrecnum = firstrecnum + ?1;",
