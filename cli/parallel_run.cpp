@@ -153,8 +153,6 @@ bool runParts(std::vector<std::unique_ptr<Part>>& parts, const RunArguments& a,
               std::string* error) {
   const std::string program = quillark::platform::executablePath();
   const std::vector<std::string> runArguments = partRunArguments(a);
-  g_stopRequested.store(false);
-  quillark::platform::onStopRequest(onStop);
   for (auto& part : parts) {
     if (!quillark::platform::createDirectory(part->folder)) {
       *error = "cannot make the folder " + part->folder;
@@ -257,6 +255,10 @@ bool runInParts(QuillarkLibrary& lib, const RunArguments& a, int* exitCode) {
     *exitCode = kFailed;
     return true;
   }
+  // From here on a stop request halts the parts (none is lost between
+  // their start and the first look at it).
+  g_stopRequested.store(false);
+  quillark::platform::onStopRequest(onStop);
   const std::time_t start = std::time(nullptr);
   const std::string database = errorDatabasePath();
   const std::string databaseFolder = database.substr(0, database.find_last_of("\\/"));
