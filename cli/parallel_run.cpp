@@ -16,6 +16,7 @@
 #include "cli/messages.h"
 #include "cli/part_command.h"
 #include "cli/part_merge.h"
+#include "cli/progress_display.h"
 #include "cli/report_output.h"
 #include "cli/run_result.h"
 #include "platform/child_process.h"
@@ -149,6 +150,35 @@ class FolderLock {
 
 // Starts every part and waits for all of them; a stop request of the user
 // closes every part's input, which halts it.
+// The parts' progress, summed, on the run's display.
+// Nothing is shown before every part has counted its lines: the total is
+// the whole run's from the first report on.
+void showProgress(const std::vector<std::unique_ptr<Part>>& parts, std::uint64_t startMillis,
+                  ProgressDisplay* display) {
+  ProgressCounts c;
+  long long total = 0;
+  for (const auto& part : parts) {
+    PartProgress p;
+    if (part->haveResult) {
+      p.lines = part->result.lines;
+      p.processed = part->result.processed;
+      p.errorRecords = part->result.errorRecords;
+      p.errors = part->result.errors;
+    } else if (!readPartProgress(partProgressFile(part->folder), &p)) {
+      return;
+    }
+    total += p.lines;
+    c.processed += p.processed;
+    c.errorRecords += p.errorRecords;
+    c.errors += p.errors;
+  }
+  c.total = total > 0x7fffffff ? 0x7fffffff : static_cast<int>(total);
+  const std::uint64_t now = quillark::platform::tickMillis();
+  if (c.processed > 0)
+    c.secondsRemaining = (c.total - c.processed) * ((now - startMillis) / 1000.0) / c.processed;
+  display->update(c, now);
+}
+
 bool runParts(std::vector<std::unique_ptr<Part>>& parts, const RunArguments& a,
               std::string* error) {
   const std::string program = quillark::platform::executablePath();
@@ -164,8 +194,11 @@ bool runParts(std::vector<std::unique_ptr<Part>>& parts, const RunArguments& a,
                              part->outputPath(), error))
       return false;
   }
+  ProgressDisplay display = ProgressDisplay::forStandardError(a.quiet);
+  const std::uint64_t startMillis = quillark::platform::tickMillis();
   bool halting = false;
   for (;;) {
+    showProgress(parts, startMillis, &display);
     if (g_stopRequested.load() && !halting) {
       for (auto& part : parts) part->process.closeInput();
       halting = true;
@@ -181,6 +214,8 @@ bool runParts(std::vector<std::unique_ptr<Part>>& parts, const RunArguments& a,
       }
   }
   for (auto& part : parts) part->haveResult = readPartResult(part->resultPath(), &part->result);
+  showProgress(parts, startMillis, &display);
+  display.clear();
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cstdint>
 #include <memory>
 #include <thread>
 
@@ -35,12 +36,23 @@ struct PartRequest {
 std::atomic<bool> g_haltWanted{false};
 decltype(&::HaltORVEN) g_halt = nullptr;
 PartResult* g_result = nullptr;
+std::FILE* g_progress = nullptr;
+std::uint64_t g_progressShown = 0;
 
 void onProgress(int, int processed, int, int errorRecords, int errors, double) {
   g_result->processed = processed;
   g_result->errorRecords = errorRecords;
   g_result->errors = errors;
   if (g_haltWanted.load()) g_halt();
+  const std::uint64_t now = quillark::platform::tickMillis();
+  if (g_progress != nullptr && now - g_progressShown >= 100) {
+    g_progressShown = now;
+    // Fixed widths: each rewrite covers the one before.
+    std::rewind(g_progress);
+    std::fprintf(g_progress, "%20lld %11d %11d %11d\n", g_result->lines, processed, errorRecords,
+                 errors);
+    std::fflush(g_progress);
+  }
 }
 
 void wantHalt() { g_haltWanted.store(true); }
@@ -169,6 +181,10 @@ int runPart(const PartRequest& request) {
   during.reportSelection = QUILLARK_SELECT_NONE;
   g_halt = lib.HaltORVEN;
   g_result = &result;
+  // Progress is shown by the run that started this part; without its file
+  // only the display goes short.
+  g_progress = quillark::platform::openFile(partProgressFile(request.folder).c_str(), "wb");
+  onProgress(0, 0, 0, 0, 0, 0.0);  // the line count, for the whole run's total
   const int last = result.lines > 0x7fffffff ? 0x7fffffff : static_cast<int>(result.lines - 1);
   result.result = lib.RunORVEN(
       a.configuration.c_str(), data.c_str(), a.metafilePath.c_str(), a.metafileName.c_str(),
@@ -179,6 +195,8 @@ int runPart(const PartRequest& request) {
       a.detailedErrorLimit, during, onProgress);
   result.status = lib.GetORVENRunStatus();
   g_result = nullptr;
+  if (g_progress != nullptr) std::fclose(g_progress);
+  g_progress = nullptr;
   result.messages = lib.messages();
   lib.Uninitialize_API();
   if (!writePartResult(request.resultPath, result)) {
@@ -193,6 +211,19 @@ int runPart(const PartRequest& request) {
 
 std::string partDataFile(const std::string& folder) {
   return folder + quillark::platform::pathSeparator() + "part.dat";
+}
+
+std::string partProgressFile(const std::string& folder) {
+  return folder + quillark::platform::pathSeparator() + "progress.txt";
+}
+
+bool readPartProgress(const std::string& path, PartProgress* p) {
+  std::FILE* file = quillark::platform::openFile(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  const bool read =
+      std::fscanf(file, "%lld %d %d %d", &p->lines, &p->processed, &p->errorRecords, &p->errors) == 4;
+  std::fclose(file);
+  return read;
 }
 
 std::vector<std::string> partArguments(const std::string& source, unsigned long long offset,

@@ -35,6 +35,16 @@ std::vector<std::string> partArguments(const std::string& source, unsigned long 
 // The data file a part makes in its folder.
 std::string partDataFile(const std::string& folder);
 
+// The file in which a part keeps its progress while it runs (its counts
+// so far, rewritten at most ten times a second), and its reading: false
+// while there is none.
+std::string partProgressFile(const std::string& folder);
+struct PartProgress {
+  long long lines = 0;  // of the part's range, known once its copy is made
+  int processed = 0, errorRecords = 0, errors = 0;
+};
+bool readPartProgress(const std::string& path, PartProgress* progress);
+
 // Reads a result file; false when it is missing or incomplete (the part
 // ended before it could write one).
 bool readPartResult(const std::string& path, PartResult* result);

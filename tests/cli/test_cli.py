@@ -186,7 +186,9 @@ def test_errors_name_the_file_and_the_reason(quillark, failing):
 
 
 def test_progress_in_a_pipe_is_one_line_every_5_percent(quillark, large):
-    done = quillark(*quillark.run_args(large, "--select", "none"))
+    # One job: the parts of a parallel run report at their own pace
+    # (test_parallel.py).
+    done = quillark(*quillark.run_args(large, "--select", "none", "--jobs", "1"))
     assert done.returncode == 1
     progress = [l for l in lines(done.stderr) if "records," in l]
     assert all(re.fullmatch(r"quillark: \d+%, \d+ of 400500 records, \d+ with errors, \d+s left",

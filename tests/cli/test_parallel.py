@@ -9,7 +9,7 @@ import subprocess
 
 import pytest
 
-from conftest import linux_only, result_of
+from conftest import lines, linux_only, result_of
 
 # Rows of the run information, and report lines, that hold the clock.
 TIME_ITEMS = {"Start of run", "End of run", "Elapsed time"}
@@ -160,3 +160,15 @@ def test_a_halt_stops_every_part_and_keeps_the_records_before_it(quillark, large
     done = quillark(*quillark.run_args(large, "-q", "--select", "none", "--last", checked - 1))
     assert done.returncode in (0, 1), done.stderr
     assert_same_database(quillark.database, merged, ignore={"Range processed"})
+
+
+def test_the_progress_of_the_parts_is_one_display_of_the_whole_file(quillark, large):
+    done = quillark(*quillark.run_args(large, "--select", "none", "--jobs", "3"))
+    assert done.returncode == 1, done.stderr
+    progress = [l for l in lines(done.stderr) if "records," in l]
+    assert all(re.fullmatch(r"quillark: \d+%, \d+ of 400500 records, \d+ with errors, \d+s left",
+                            l) for l in progress), progress[:3]
+    counts = [int(re.match(r"quillark: \d+%, (\d+) of", l).group(1)) for l in progress]
+    assert counts == sorted(counts), progress
+    assert progress[-1].startswith("quillark: 100%, 400500 of 400500 records"), progress
+    assert sum(l.startswith("quillark: 100%") for l in progress) == 1, progress
