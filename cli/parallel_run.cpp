@@ -39,7 +39,6 @@ void onStop() { g_stopRequested.store(true); }
 std::string sequentialOption(const RunArguments& a) {
   if (a.report.stopOnCleanRecord) return "--stop-on-clean";
   if (a.report.errorsOnlySummary) return "--errors-only-summary";
-  if (a.detailedErrorLimit > 0) return "--detail-limit";
   if (a.firstRecord != 0 || a.lastGiven) return "a record range (--first, --last)";
   if (isStandardOutput(a.dataFileName)) return "--data -";
   return std::string();
@@ -188,6 +187,8 @@ bool runParts(std::vector<std::unique_ptr<Part>>& parts, const RunArguments& a,
       *error = "cannot make the folder " + part->folder;
       return false;
     }
+    std::remove(part->resultPath().c_str());  // a part run again leaves its own
+    part->haveResult = false;
     if (!part->process.start(program,
                              partArguments(a.dataFileName, part->range.offset, part->range.length,
                                            part->folder, part->resultPath(), runArguments),
@@ -216,6 +217,22 @@ bool runParts(std::vector<std::unique_ptr<Part>>& parts, const RunArguments& a,
   for (auto& part : parts) part->haveResult = readPartResult(part->resultPath(), &part->result);
   showProgress(parts, startMillis, &display);
   display.clear();
+  return true;
+}
+
+// True when the part failed, said on standard error with the part's own
+// messages and output.
+bool failed(const Part& p, size_t k, size_t count, const RunArguments& a) {
+  if (p.haveResult && p.exitCode == kPassed && p.result.status != QUILLARK_STATUS_FAILED &&
+      p.result.status != 0)
+    return false;
+  std::fprintf(stderr, "quillark: part %zu of %zu (bytes %llu to %llu of %s) failed\n", k + 1,
+               count, static_cast<unsigned long long>(p.range.offset),
+               static_cast<unsigned long long>(p.range.offset + p.range.length),
+               a.dataFileName.c_str());
+  if (p.haveResult) printMessages(explainedMessages(p.result.messages, a.metafilePath));
+  const std::string output = readWhole(p.outputPath());
+  std::fwrite(output.data(), 1, output.size(), stderr);
   return true;
 }
 
@@ -248,6 +265,7 @@ std::vector<std::string> partRunArguments(const RunArguments& a) {
     args.insert(args.end(), {"--sort", joined(a.sortedIdentifierTags)});
   args.insert(args.end(), {"--flags", std::to_string(a.runFlags)});
   for (const std::string& option : a.editOptionTexts) args.insert(args.end(), {"--option", option});
+  if (a.lastGiven) args.insert(args.end(), {"--last", std::to_string(a.lastRecord)});
   if (a.suppressErrorRecords) args.push_back("--suppress-error-records");
   args.insert(args.end(), {"--detail-limit", std::to_string(a.detailedErrorLimit)});
   return args;
@@ -334,20 +352,8 @@ bool runInParts(QuillarkLibrary& lib, const RunArguments& a, int* exitCode) {
   }
   // A part that failed fails the run, with its own words; the previous
   // error database stays.
-  for (size_t k = 0; k < parts.size(); ++k) {
-    const Part& p = *parts[k];
-    if (p.haveResult && p.exitCode == kPassed && p.result.status != QUILLARK_STATUS_FAILED &&
-        p.result.status != 0)
-      continue;
-    std::fprintf(stderr, "quillark: part %zu of %zu (bytes %llu to %llu of %s) failed\n", k + 1,
-                 parts.size(), static_cast<unsigned long long>(p.range.offset),
-                 static_cast<unsigned long long>(p.range.offset + p.range.length),
-                 a.dataFileName.c_str());
-    if (p.haveResult) printMessages(explainedMessages(p.result.messages, a.metafilePath));
-    const std::string output = readWhole(p.outputPath());
-    std::fwrite(output.data(), 1, output.size(), stderr);
-    return true;
-  }
+  for (size_t k = 0; k < parts.size(); ++k)
+    if (failed(*parts[k], k, parts.size(), a)) return true;
   // The whole run as a run halted at the first record not done by every
   // earlier part: the parts up to the first halted one.
   size_t included = parts.size();
@@ -366,12 +372,42 @@ bool runInParts(QuillarkLibrary& lib, const RunArguments& a, int* exitCode) {
                          " one job\n");
     return false;
   }
+  // The detailed error limit counts over the whole file: the parts after
+  // the one in which it is reached store no detail, and that one, unless
+  // it is the first, runs again with what is left of the limit.
+  std::vector<bool> detailed(included, true);
+  if (a.detailedErrorLimit > 0) {
+    long long before = 0;
+    for (size_t k = 0; k < included; ++k) {
+      if (before >= a.detailedErrorLimit) {
+        detailed[k] = false;
+      } else if (k > 0 && before + parts[k]->result.errors >= a.detailedErrorLimit) {
+        RunArguments again = a;
+        again.detailedErrorLimit = static_cast<int>(a.detailedErrorLimit - before);
+        again.lastGiven = true;  // the same records, halted or not
+        again.lastRecord = parts[k]->result.processed - 1;
+        std::vector<std::unique_ptr<Part>> rerun;
+        rerun.push_back(std::move(parts[k]));
+        // The part must run to where it ran before, even after a stop
+        // request (a second one ends the program).
+        g_stopRequested.store(false);
+        const bool ran = runParts(rerun, again, &error);
+        parts[k] = std::move(rerun[0]);
+        if (!ran) {
+          std::fprintf(stderr, "quillark: %s\n", error.c_str());
+          return true;
+        }
+        if (failed(*parts[k], k, parts.size(), a)) return true;
+      }
+      before += parts[k]->result.errors;
+    }
+  }
   std::vector<MergedPart> merged;
   std::vector<std::vector<std::string>> messages;
   int first = 0;
   int result = 0;
   for (size_t k = 0; k < included; ++k) {
-    merged.push_back({parts[k]->database(), first, true});
+    merged.push_back({parts[k]->database(), first, detailed[k]});
     first += parts[k]->result.processed;
     messages.push_back(parts[k]->result.messages);
     if (parts[k]->result.result != 0) result = parts[k]->result.result;

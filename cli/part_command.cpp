@@ -185,7 +185,8 @@ int runPart(const PartRequest& request) {
   // only the display goes short.
   g_progress = quillark::platform::openFile(partProgressFile(request.folder).c_str(), "wb");
   onProgress(0, 0, 0, 0, 0, 0.0);  // the line count, for the whole run's total
-  const int last = result.lines > 0x7fffffff ? 0x7fffffff : static_cast<int>(result.lines - 1);
+  int last = result.lines > 0x7fffffff ? 0x7fffffff : static_cast<int>(result.lines - 1);
+  if (a.lastGiven && a.lastRecord < last) last = a.lastRecord;  // a part run again
   result.result = lib.RunORVEN(
       a.configuration.c_str(), data.c_str(), a.metafilePath.c_str(), a.metafileName.c_str(),
       a.layoutTag.c_str(), tags.data(), static_cast<int>(tags.size()), a.identifierTags.data(),

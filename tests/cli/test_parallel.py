@@ -172,3 +172,12 @@ def test_the_progress_of_the_parts_is_one_display_of_the_whole_file(quillark, la
     assert counts == sorted(counts), progress
     assert progress[-1].startswith("quillark: 100%, 400500 of 400500 records"), progress
     assert sum(l.startswith("quillark: 100%") for l in progress) == 1, progress
+
+
+@pytest.mark.parametrize("limit", [3, 150, 400, 1000000])
+def test_the_detailed_error_limit_counts_over_the_whole_file(quillark, failing, tmp_path, limit):
+    # Reached in the first part, in a later one (which runs again with what
+    # is left of it), and never.
+    one = Run(quillark, failing, tmp_path / "one", "--jobs", "1", "--detail-limit", limit)
+    parts = Run(quillark, failing, tmp_path / "parts", "--jobs", "4", "--detail-limit", limit)
+    assert_same_run(one, parts)
