@@ -57,12 +57,6 @@ RunPreflight preflightRun(const EngineLibrary& engine, const std::string& metafi
                           const std::string& layoutTag,
                           const std::vector<std::string>& editSetTags) {
   RunPreflight out;
-  if (editSetTags.empty()) {
-    out.refusals.push_back(
-        "no edit set named (--editset TAG): the run would check nothing; "
-        "'quillark check METAFILE' lists the metafile's edit sets");
-    return out;
-  }
   if (!engine.complete()) {
     out.refusals.push_back(std::string("cannot load ") + quillark::platform::kEngineLibraryFile);
     return out;
@@ -71,6 +65,12 @@ RunPreflight preflightRun(const EngineLibrary& engine, const std::string& metafi
     MetafileHandle metafile(engine, metafilePath);
     if (metafile.handle() < 0) {
       out.refusals.push_back(metafileRefusedLine(metafile.reason()));
+      return out;
+    }
+    if (editSetTags.empty()) {
+      out.refusals.push_back(
+          "no edit set named (--editset TAG): the run would check nothing; "
+          "'quillark check METAFILE' lists the metafile's edit sets");
       return out;
     }
     // A reason shared by every set (a layout that does not exist) is said

@@ -29,7 +29,8 @@ struct RunPreflight {
 // Loads each of `editSetTags` against `layoutTag` from the metafile at
 // `metafilePath` with `engine`, as a run loads them, and unloads them again;
 // then, when every set loaded, finds the edits that will not run with the
-// check of `quillark check`.  No edit set at all is a refusal.
+// check of `quillark check`.  A metafile the engine refuses is the first
+// refusal, no edit set at all the next.
 RunPreflight preflightRun(const quillark_host::EngineLibrary& engine,
                           const std::string& metafilePath, const std::string& layoutTag,
                           const std::vector<std::string>& editSetTags);
