@@ -163,7 +163,7 @@ class Library:
         return texts
 
     def run(self, *, metafile: PathLike, layout: str, data: PathLike,
-            edit_sets: Sequence[str] = (), identifiers: Sequence[int] = (),
+            edit_sets: Sequence[str], identifiers: Sequence[int] = (),
             sort: Sequence[int] = (), flags: int = 0,
             options: Sequence[Sequence[int]] = (), first: int = 0,
             last: Optional[int] = None, suppress_error_records: bool = False,
