@@ -81,6 +81,11 @@ def test_the_messages_of_a_run_that_went_wrong(lib, demo, change, status, first_
     assert done.messages[0].startswith(first_message)
     assert done.messages == lib.messages()
     assert not done.passed
+    if status == RunStatus.FINISHED:
+        # The database keeps each problem once, with its count.
+        problems = quillark.problems(lib.error_database)
+        assert [p.text for p in problems][0] == first_message
+        assert sum(p.occurrences for p in problems) >= len(set(done.messages))
 
 
 def kept_files(lib):
