@@ -249,7 +249,7 @@ def test_report_prints_the_run_s_problems_first(quillark, failing, tmp_path):
                    "occurrences INTEGER, firstrecnum INTEGER );")
     db.close()
     empty = quillark("report", copy, "--select", "summary", "--summary", "plain.txt")
-    assert plain.stdout == empty.stdout == b"Summary report: plain.txt\n"
+    assert lines(plain.stdout) == lines(empty.stdout) == ["Summary report: plain.txt"]
     with sqlite3.connect(copy) as db:
         db.execute("INSERT INTO runproblems VALUES (1, 'Unable to load edit set X', 1, NULL), "
                    "(2, 'Engine said no', 1500, 0)")
