@@ -260,6 +260,13 @@ def test_report_prints_the_run_s_problems_first(quillark, failing, tmp_path):
                                   "Run problem: Engine said no (1500 times)",
                                   "Summary report: plain.txt"]
 
+    # A run that met a problem (an edit option the engine refuses) keeps it.
+    met = quillark(*quillark.run_args(failing, "--option", "999", "--select", "none", "-q"))
+    assert met.returncode == 4, met.stderr
+    again = quillark("report", quillark.database, "--select", "summary", "--summary", "-")
+    assert lines(again.stderr)[0] == "Run problem: A problem occurred in setting edit options."
+    assert lines(again.stderr)[-1] == "Summary report: standard output"
+
 
 def test_the_result_is_read_from_a_folder_with_a_non_ascii_name(quillark, failing, tmp_path):
     folder = tmp_path / "Pr\u00fcfung"
