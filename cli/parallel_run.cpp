@@ -285,7 +285,8 @@ std::vector<std::string> mergedMessages(const std::vector<std::vector<std::strin
   return all;
 }
 
-bool runInParts(QuillarkLibrary& lib, const RunArguments& a, int* exitCode) {
+bool runInParts(QuillarkLibrary& lib, const RunArguments& a, int editsNotRun, int* exitCode,
+                RunOutcome* outcome) {
   const bool asked = a.jobs > 1;
   int jobs = a.jobs > 0 ? a.jobs : defaultJobs(a.dataFileName);
   if (jobs <= 1) return false;
@@ -435,6 +436,7 @@ bool runInParts(QuillarkLibrary& lib, const RunArguments& a, int* exitCode) {
   writeRunLog(parts, runLogPath());
   printMessages(explainedMessages(mergedMessages(messages), a.metafilePath));
   RunOutcome o;
+  o.editsNotRun = editsNotRun;
   o.result = result;
   o.status = halted ? QUILLARK_STATUS_HALTED : QUILLARK_STATUS_FINISHED;
   o.total = static_cast<int>(whole.lastRecord + 1);
@@ -442,6 +444,7 @@ bool runInParts(QuillarkLibrary& lib, const RunArguments& a, int* exitCode) {
   o.reportCode = writeReports(lib, database, a.report, &files);
   for (const std::string& line : resultLines(o, files)) std::fprintf(console, "%s\n", line.c_str());
   std::fflush(console);
+  if (outcome != nullptr) *outcome = o;
   *exitCode = runExitCode(o);
   return true;
 }

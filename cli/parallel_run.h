@@ -11,6 +11,7 @@
 
 #include "cli/arguments.h"
 #include "cli/quillark_library.h"
+#include "cli/run_result.h"
 
 namespace quillark_cli {
 
@@ -19,11 +20,13 @@ constexpr long long kParallelRecords = 100000;
 
 // Makes the run of `a` in parts when it asks for more than one job (or
 // leaves the number to the command line and the file is large), setting
-// *exitCode.  False when the run is to be made as one job: one job asked
+// *exitCode and, unless null, *outcome; `editsNotRun` is what the checks
+// before the run found.  False when the run is to be made as one job: one job asked
 // for, a small file, a file that cannot be cut, or an option whose meaning
 // follows the records one after another (said on standard error when more
 // jobs were asked for).
-bool runInParts(quillark_host::QuillarkLibrary& lib, const RunArguments& a, int* exitCode);
+bool runInParts(quillark_host::QuillarkLibrary& lib, const RunArguments& a, int editsNotRun,
+                int* exitCode, RunOutcome* outcome);
 
 // The options of `quillark run` that give a part the run of `a` (the
 // run's own options, without the data file, the reports or the jobs).
