@@ -158,6 +158,16 @@ int runPart(const PartRequest& request) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return kUsage;
   }
+  // The tests' way to fail one part of a run that every check before it
+  // passed: QUILLARK_TEST_FAILED_PART names the part's folder ("part2").
+  const char* failedPart = std::getenv("QUILLARK_TEST_FAILED_PART");
+  if (failedPart != nullptr && *failedPart != '\0' &&
+      request.folder.size() > std::strlen(failedPart) &&
+      request.folder.compare(request.folder.size() - std::strlen(failedPart), std::string::npos,
+                             failedPart) == 0) {
+    std::fprintf(stderr, "quillark: this part fails, as QUILLARK_TEST_FAILED_PART asks\n");
+    return kFailed;
+  }
   const std::string data = partDataFile(request.folder);
   if (!copyRange(request, data, &result.lines, &error)) {
     std::fprintf(stderr, "quillark: %s\n", error.c_str());

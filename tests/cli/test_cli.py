@@ -465,8 +465,9 @@ def test_progress_on_a_terminal_fits_its_width_and_is_cleared(quillark, large, c
 def test_a_stop_request_halts_the_run_and_the_reports_are_written(quillark, large, stop):
     for name in ("halted.txt", "halted_summary.txt"):
         (quillark.folder / name).unlink(missing_ok=True)
+    # One job (the halt of a run in parts: test_parallel.py).
     process = quillark.popen(*quillark.run_args(large, "--report", "halted.txt", "--summary",
-                                                "halted_summary.txt"),
+                                                "halted_summary.txt", "--jobs", "1"),
                              stdout=__import__("subprocess").PIPE,
                              stderr=__import__("subprocess").PIPE)
     process.stderr.readline()  # the first progress line: the run is under way

@@ -1,6 +1,7 @@
 """`quillark run --jobs N`: the merged error database of a run in parts is,
 table by table and row by row, the one a single run makes, and the reports
 written from it are the same bytes but for the times."""
+import os
 import re
 import shutil
 import signal
@@ -127,18 +128,16 @@ def test_options_that_follow_the_records_in_order_run_as_one_job(quillark, faili
     assert b"quillark: --stop-on-clean runs as one job" in done.stderr
 
 
-def test_a_failing_part_fails_the_run_and_leaves_the_previous_database(quillark, failing, tmp_path):
+def test_a_failing_part_fails_the_run_and_leaves_the_previous_database(quillark, failing):
     before = quillark(*quillark.run_args(failing, "-q", "--select", "none"))
     assert before.returncode == 1, before.stderr
     kept = quillark.database.read_bytes()
-    broken = tmp_path / "broken.meta"
-    broken.write_bytes(b"not a metafile")
-    args = quillark.run_args(failing, "-q", "--jobs", "3")
-    args[args.index("--metafile") + 1] = str(broken)
-    done = quillark(*args)
+    done = quillark(*quillark.run_args(failing, "-q", "--jobs", "3"),
+                    env=dict(os.environ, QUILLARK_TEST_FAILED_PART="part2"))
     assert done.returncode == 5, done.stderr
-    assert re.search(rb"quillark: part 1 of 3 \(bytes 0 to \d+ of .*\) failed", done.stderr), done.stderr
-    assert b"Could not initialize metafile." in done.stderr
+    assert re.search(rb"quillark: part 2 of 3 \(bytes \d+ to \d+ of .*\) failed", done.stderr), done.stderr
+    assert b"this part fails, as QUILLARK_TEST_FAILED_PART asks" in done.stderr
+    assert b"Result:" not in done.stdout
     assert quillark.database.read_bytes() == kept
 
 
