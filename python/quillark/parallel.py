@@ -242,15 +242,13 @@ def run(*, library: PathLike, metafile: PathLike, layout: str, data: PathLike,
 
 
 def _workers(executor: Any) -> int:
-    for probe in (lambda: len(executor.scheduler_info()["workers"]),  # Dask
-                  lambda: executor._max_workers):  # concurrent.futures
-        try:
-            n = int(probe())
-            if n > 0:
-                return n
-        except Exception:
-            pass
-    return os.cpu_count() or 1
+    """The executor's workers: a Dask client's, a process pool's, else the
+    cores."""
+    try:
+        n = len(executor.scheduler_info()["workers"])
+    except (AttributeError, KeyError, TypeError):
+        n = int(getattr(executor, "_max_workers", 0) or 0)
+    return n if n > 0 else os.cpu_count() or 1
 
 
 def _check(parts: List[Dict[str, Any]]) -> None:
