@@ -61,9 +61,17 @@ std::string summaryReportName(const char* name);
 
 // The section that opens both text reports: "<label> - <fileName>", one
 // "<key> - <value>" line per editrun row in stored order (keys right-aligned
-// in 25 columns, never cut), then form feed and line end.
+// in 25 columns, never cut), the run's problems (writeRunProblems), then
+// form feed and line end.
 bool writeRunInformation(TextFile& file, const std::string& label,
                          const std::string& fileName, db::Connection& db);
+
+// The run's problems, when its database has runproblems rows: an empty
+// line, "Run Problems - <in all>, <distinct>" and one "<count> time(s) -
+// <text>" line per row in stored order (keys right-aligned in 25 columns
+// like the run information).  Nothing at all for a database without the
+// table or with an empty one, so that such reports keep their bytes.
+bool writeRunProblems(TextFile& file, db::Connection& db);
 
 // The paged per-record listing, every page heading carrying `dateText`.
 bool writeDetailedReport(TextFile& file, db::Connection& db, const ReportOptions& options,
