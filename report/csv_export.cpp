@@ -128,7 +128,8 @@ bool writeCsvLines(TextFile& file, db::Connection& db, const ReportOptions& opti
 
 }  // namespace
 
-int writeCsvReport(const char* errorDatabasePath, const ReportOptions& options) {
+int writeCsvReport(const char* errorDatabasePath, const ReportOptions& options,
+                   const std::vector<std::string>& runInputs) {
   const std::string name = options.reportFileName != nullptr
                                ? options.reportFileName
                                : "default_report.csv";
@@ -137,7 +138,7 @@ int writeCsvReport(const char* errorDatabasePath, const ReportOptions& options) 
   ReportDatabase db;
   if (!db.open(errorDatabasePath)) return 4;
   TextFile file;
-  if (!openReportFile(file, name, errorDatabasePath)) return 2;
+  if (!openReportFile(file, name, errorDatabasePath, runInputs)) return 2;
   const bool complete = writeCsvLines(file, db.connection(), options);
   return file.close() && complete ? 0 : 2;
 }
