@@ -176,7 +176,9 @@ QUILLARK_API void QUILLARK_CALL HaltORVEN(void);
 **     stopped after a clean record); a failed or killed run leaves the
 **     previous errors.db as it was.  "Could not create error database."
 **     (-1, status 4, no reports): the folder or file cannot be made, or the
-**     previous errors.db cannot be replaced (on Windows: held open).
+**     previous errors.db cannot be replaced (a folder, a read-only file on
+**     every system, on Windows also a file held open).  The database's
+**     file calls reach paths past 260 characters on Windows.
 **   - "Could not write the error database.: <SQLite's reason>" (-1, status
 **     4, no reports): a row or the commit failed (full disk, I/O error).
 **   - dataFileName NULL: "Data file name is NULL." (-1, status 4, after the
@@ -188,7 +190,17 @@ QUILLARK_API void QUILLARK_CALL HaltORVEN(void);
 **     Edit_GetEditDetails) are messages with the engine's texts; one with
 **     no text of its own adds "<call> failed on record N." or "<call>
 **     failed for edit set T.".
-**   - "Could not write the edits report." (-1, status stays 2 or 3).
+**   - "Could not write the edits report." (-1, status stays 2 or 3); also
+**     when a report or CSV name is the run's data file, metafile, run log
+**     or error database, however spelt (relative or absolute, "." and ".."
+**     parts, links; on Windows any case and either separator): that file
+**     is compared by identity and never written.
+**   - A data line longer than the first record + 1 characters before its
+**     line feed is read in pieces of at most record size + 2 characters,
+**     each piece a record of its own.
+**   - When Edit_GetEngineVersion or Edit_GetMetafileVersion fails, every
+**     text the engine wrote is a message, whatever Edit_GetEngineErrorByIndex
+**     answered for it; an empty one is skipped.
 **   - "Could not find the folder of the host executable." (-1, status 4).
 **   Texts are stored whole (identifier values have no length limit).
 **   The error database of a run also holds the table runproblems(problemnum,
