@@ -55,7 +55,9 @@ class RunReportInputsTest : public RunTest {
     EXPECT_EQ(after[1], before[1]) << "the metafile changed";
     // The database is the run's new one (same rows), never a report.
     EXPECT_EQ(after[2].substr(0, 16), std::string("SQLite format 3\0", 16));
-    if (format == QUILLARK_REPORT_TEXT) EXPECT_TRUE(fileExists(other));
+    if (format == QUILLARK_REPORT_TEXT) {
+      EXPECT_TRUE(fileExists(other));
+    }
     // The log is the run's own, whole.
     const std::string text = log();
     EXPECT_EQ(text.rfind("Metafile initialized.", 0), 0u) << text.substr(0, 200);
