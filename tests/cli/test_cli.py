@@ -5,7 +5,6 @@ import os
 import re
 import signal
 import sqlite3
-import time
 
 import pytest
 
@@ -190,10 +189,16 @@ def test_progress_in_a_pipe_is_one_line_every_5_percent(quillark, large):
     done = quillark(*quillark.run_args(large, "--select", "none"))
     assert done.returncode == 1
     progress = [l for l in lines(done.stderr) if "records," in l]
-    assert 15 <= len(progress) <= 21, progress
     assert all(re.fullmatch(r"quillark: \d+%, \d+ of 400500 records, \d+ with errors, \d+s left",
                             l) for l in progress), progress[:3]
-    assert progress[-1].startswith("quillark: 100%, 400500 of 400500 records")
+    # A line at each 5% (how often the ten-second rule adds one depends on
+    # the machine, and is shown against a clock of the test's own in
+    # progress_display_test.cpp), and the end once.
+    percents = [int(re.match(r"quillark: (\d+)%", l).group(1)) for l in progress]
+    assert percents == sorted(percents), progress
+    assert {p // 5 for p in percents} == set(range(1, 21)), progress
+    assert progress[-1].startswith("quillark: 100%, 400500 of 400500 records"), progress
+    assert sum(l.startswith("quillark: 100%") for l in progress) == 1, progress
     assert b"\r" not in done.stderr.replace(b"\r\n", b"\n")  # no bar redrawn in a pipe
     quiet = quillark(*quillark.run_args(large, "--select", "none", "--quiet"))
     assert b"records," not in quiet.stderr
@@ -209,10 +214,11 @@ def test_progress_on_a_terminal_fits_its_width_and_is_cleared(quillark, large, c
 
     pid, fd = pty.fork()
     if pid == 0:
+        # The size is set before the program starts, so that it cannot ask
+        # the terminal before the test has told it.
+        fcntl.ioctl(2, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
         os.chdir(quillark.folder)
         os.execv(PROGRAM, [PROGRAM, *quillark.run_args(large, "--select", "none")])
-    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
-    started = time.monotonic()
     output = b""
     while True:
         try:
@@ -222,7 +228,6 @@ def test_progress_on_a_terminal_fits_its_width_and_is_cleared(quillark, large, c
         if not chunk:
             break
         output += chunk
-    elapsed = time.monotonic() - started
     _, status = os.waitpid(pid, 0)
     assert os.waitstatus_to_exitcode(status) == 1
     text = output.decode("latin-1").replace("\r\n", "\n")
@@ -232,8 +237,10 @@ def test_progress_on_a_terminal_fits_its_width_and_is_cleared(quillark, large, c
     if columns >= 80:  # room for a bar beside the counts, and it fills the width
         assert all(re.match(r"\[[#.]+\] \d+%", bar) for bar in bars), bars[:3]
         assert all(len(bar) >= columns - 4 for bar in bars)
-    # At most ten redraws a second, whatever the rate of the callbacks.
-    assert len(bars) <= 10 * elapsed + 2
+    # How often it redraws is shown against a clock of the test's own in
+    # progress_display_test.cpp; here the end is drawn once, although the
+    # library reports it twice.
+    assert sum(" 400500 of 400500 records" in bar for bar in bars) == 1, bars[-3:]
     # The bar is wiped before the library's line and the result.
     for line in text.split("\n"):
         if "End time" in line or "Result" in line:

@@ -18,22 +18,32 @@ def run_information(database):
 def test_a_run_reports_progress_and_halts_when_another_thread_asks(lib, demo, large, tmp_path):
     seen = []
     running = threading.Event()
+    halted = threading.Event()
     status_while_running = []
 
     def halt_once_running():
-        running.wait(60)
+        running.wait()
         status_while_running.append(lib.status())
         lib.halt()
+        halted.set()
 
     def progress(p):
         seen.append(p)
-        running.set()
+        if not running.is_set():
+            # The run waits here until the other thread has asked it to
+            # halt, so the halt lands in the middle of the file however
+            # fast or slow the machine.
+            running.set()
+            halted.wait()
 
     halter = threading.Thread(target=halt_once_running)
     halter.start()
-    done = lib.run(**demo_run(demo, data=large, report=tmp_path / "r.txt",
-                              summary=tmp_path / "s.txt"), progress=progress)
-    halter.join()
+    try:
+        done = lib.run(**demo_run(demo, data=large, report=tmp_path / "r.txt",
+                                  summary=tmp_path / "s.txt"), progress=progress)
+    finally:
+        running.set()  # a run that never reported progress frees the thread
+        halter.join()
     assert status_while_running == [RunStatus.RUNNING]
     assert done.status == RunStatus.HALTED and done.result == 0
     assert done.messages == []
