@@ -137,6 +137,8 @@ static int readyToRun(const RunArguments& a, int* lastRecord, RunPreflight* pref
                  shape.otherLine, a.dataFileName.c_str(), shape.otherLength, shape.firstLength);
   for (const Finding& finding : preflight->editsNotRun)
     std::fprintf(stderr, "quillark: %s\n", finding.line().c_str());
+  for (const Finding& finding : preflight->notChecked)
+    std::fprintf(stderr, "quillark: %s\n", finding.line().c_str());
   *lastRecord = range.last;
   return -1;
 }

@@ -115,6 +115,7 @@ RunPreflight preflightRun(const EngineLibrary& engine, const std::string& metafi
   }
   std::set<std::string> edits;
   for (const Finding& finding : findings) {
+    if (finding.kind == "not checked") out.notChecked.push_back(finding);
     if (!editDoesNotRun(finding)) continue;
     out.editsNotRun.push_back(finding);
     edits.insert(editOf(finding));

@@ -78,6 +78,13 @@ def broken_metafile(sample, folder):
         db.execute("INSERT INTO EE_EditSets VALUES (9, 'BROKEN', 'Nothing runs', 1)")
         db.execute("INSERT INTO EE_EditSetEditsPivot SELECT 9, PKey, PKey, 0 FROM EE_Edits "
                    "WHERE EditTag IN ('PE23', 'PE24')")
+        # REFUSED: a set the engine will not load (a message type it does
+        # not know).
+        db.execute("INSERT INTO EE_Edits SELECT 99, 'PX', 'Typed', 'X', Logic, NULL "
+                   "FROM EE_Edits WHERE EditTag = 'PE01'")
+        db.execute("INSERT INTO EE_EditMessages VALUES (99, 99, 1, 'Q', 'Odd type')")
+        db.execute("INSERT INTO EE_EditSets VALUES (10, 'REFUSED', 'Not loaded', 1)")
+        db.execute("INSERT INTO EE_EditSetEditsPivot VALUES (10, 1, 1, 0), (10, 99, 2, 0)")
     db.close()
     return path
 
@@ -107,6 +114,10 @@ NOT_STARTED = "not started"
                               "--first", "1500"], 5,
      ["quillark: --first 1500 is past the end of personnel.dat, which holds 1500 records"
       " (0 to 1499)"], NOT_STARTED),
+    ("a set the engine refuses", "broken",
+     ["--layout", "PERSONNEL", "--editset", "PERS_CORE", "--editset", "REFUSED"], 5,
+     ["quillark: edit set REFUSED cannot be loaded for layout PERSONNEL: Edit PX: message type"
+      " 'Q' is not E, W or M: Odd type"], NOT_STARTED),
     ("every edit broken", "broken", ["--layout", "PERSONNEL", "--editset", "BROKEN"], 4,
      ["quillark: BROKEN/PE23: unknown field: 'TerminationDate' at column 7",
       "quillark: BROKEN/PE24: syntax error: at column 41: expected ')'"],
