@@ -96,4 +96,24 @@ TEST_F(RunTest, AProblemRowThatCannotBeWrittenFailsTheRun) {
   EXPECT_GE(writeFailures, 20) << "of " << calls << " calls";
 }
 
+TEST_F(RunTest, TheMessageListKeepsEachTextAHundredTimesAndSaysWhatItLeftOut) {
+  writeData(250);
+  request.editSetTagList = {"NO_SUCH_SET"};
+  EXPECT_EQ(layer.run(request), -1);
+  // 250 records and the set's summaries: 251 times the same text.
+  std::vector<std::string> expected = {"Unable to load edit set NO_SUCH_SET"};
+  expected.insert(expected.end(), 100,
+                  "Edit set NO_SUCH_SET is not loaded for layout PERSONNEL");
+  expected.push_back("151 further messages were not kept (each text after its first 100).");
+  EXPECT_EQ(layer.errorMessages, expected);
+  // The table counts them all.
+  EXPECT_EQ(problemRows(),
+            "1|Unable to load edit set NO_SUCH_SET|1|-\n"
+            "2|Edit set NO_SUCH_SET is not loaded for layout PERSONNEL|251|0");
+  // The next run starts with a list of its own.
+  request.editSetTagList = {"PERS_CORE"};
+  EXPECT_EQ(layer.run(request), 0);
+  EXPECT_TRUE(layer.errorMessages.empty()) << ::testing::PrintToString(layer.errorMessages);
+}
+
 }  // namespace
