@@ -179,8 +179,16 @@ TEST_F(RunProcessTest, AnEditSetThatDoesNotLoadKeepsMemoryWithinTwiceANormalRun)
   // The load failure, the text's first 100 and the closing count.
   EXPECT_EQ(brokenMessages, 102u);
   ASSERT_GT(normalPeak, 0u) << "the system did not say";
-  EXPECT_LE(brokenPeak, 2 * normalPeak)
-      << "peak bytes: " << brokenPeak << " against " << normalPeak << " for a normal run";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  // The sanitizers hold freed memory back for their checks (a quarantine of
+  // hundreds of megabytes): the peak says nothing about what the run kept.
+  constexpr bool kPeakMeansWhatWasKept = false;
+#else
+  constexpr bool kPeakMeansWhatWasKept = true;
+#endif
+  if (kPeakMeansWhatWasKept)
+    EXPECT_LE(brokenPeak, 2 * normalPeak)
+        << "peak bytes: " << brokenPeak << " against " << normalPeak << " for a normal run";
   const char sep = quillark::platform::pathSeparator();
   EXPECT_EQ(scalar("SELECT occurrences FROM runproblems WHERE problemnum = 2",
                    hostFolder() + sep + "ORVEN Databases" + sep + "errors.db"),
