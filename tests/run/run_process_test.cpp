@@ -186,9 +186,10 @@ TEST_F(RunProcessTest, AnEditSetThatDoesNotLoadKeepsMemoryWithinTwiceANormalRun)
 #else
   constexpr bool kPeakMeansWhatWasKept = true;
 #endif
-  if (kPeakMeansWhatWasKept)
+  if (kPeakMeansWhatWasKept) {
     EXPECT_LE(brokenPeak, 2 * normalPeak)
         << "peak bytes: " << brokenPeak << " against " << normalPeak << " for a normal run";
+  }
   const char sep = quillark::platform::pathSeparator();
   EXPECT_EQ(scalar("SELECT occurrences FROM runproblems WHERE problemnum = 2",
                    hostFolder() + sep + "ORVEN Databases" + sep + "errors.db"),
