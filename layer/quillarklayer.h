@@ -14,7 +14,9 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/edit_engine.h"
@@ -49,6 +51,17 @@ class EditsLayer : NoCopy {
   // at a time: a call while a run is going on (from another thread)
   // returns -1 at once and changes nothing.
   int run(const RunRequest& request);
+
+  // SetRunFolder: the folder of the next runs' log, lock and error
+  // database; null or empty for the executable's folder, the default.  0;
+  // -1 with a message when the folder does not exist or is no folder, and
+  // while a run is going (then a message only on the run's own thread, a
+  // progress callback: the list belongs to the run).  Outside a run the
+  // message list is emptied first.  Its messages are the host's, not the
+  // run's problems: they are not counted in `problems`.  Kept, made
+  // absolute against the current directory of the call, until changed or
+  // the layer object goes.
+  int setRunFolder(const char* folder);
 
   // Counts one problem text (without a trailing line feed) in `problems`
   // and appends it to the message list unless that text was already kept
@@ -121,11 +134,22 @@ class EditsLayer : NoCopy {
   // Hands each edit option to the engine; each refusal is a problem.
   void setEditOptions(const RunRequest& request, Run* state);
 
+  // The folder a run claims: the chosen run folder, or the executable's;
+  // ending in its separator, empty when neither can be found.
+  std::string runFolder();
+
   // Appends the ledger's closing message, when some texts were not kept, as
   // the run's last message.
   void closeMessageList() noexcept;
 
   std::atomic<bool> running_{false};
+  // The thread of the run going on, to tell its callbacks from other threads.
+  std::atomic<std::thread::id> runThread_{};
+  // The chosen run folder (absolute, ending in its separator), empty for
+  // the executable's.  Guarded by folderMutex_: SetRunFolder refuses a
+  // change once a run has begun, the run reads it while claiming its folder.
+  std::mutex folderMutex_;
+  std::string chosenFolder_;
 };
 
 }  // namespace quillark
