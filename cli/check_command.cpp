@@ -92,6 +92,12 @@ int checkCommand(const CheckRequest& request) {
     std::fprintf(stderr, "quillark: cannot load %s\n", quillark::platform::kEngineLibraryFile);
     return kFailed;
   }
+  // A metafile the engine refuses is said as a run says it.
+  const std::string refusal = quillark_host::metafileRefusal(engine, request.metafilePath);
+  if (!refusal.empty()) {
+    std::fprintf(stderr, "quillark: %s\n", metafileRefusedLine(refusal).c_str());
+    return kFailed;
+  }
   std::vector<Finding> findings;
   std::string error;
   int code = kFailed;

@@ -82,6 +82,7 @@ bool checkDataLines(const std::string& path, int recordLength, const std::string
   lengths.finish();
   Finding f;
   f.severity = Severity::Warning;
+  f.kind = "data";
   f.subject = "data " + path;
   f.layout = layoutTag;
   if (lengths.lines() == 0) {

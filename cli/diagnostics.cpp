@@ -43,6 +43,11 @@ const char* severityName(Severity severity) {
   return "error";
 }
 
+std::string Finding::line() const {
+  const std::string text = findingText("", *this);
+  return text.substr(0, text.find('\n'));
+}
+
 std::string Finding::where() const {
   if (!set.empty()) return edit.empty() ? set : set + "/" + edit;
   return subject;
@@ -85,11 +90,11 @@ std::string findingText(const std::string& file, const Finding& f) {
   const bool severalLines = f.logic.find('\n') != std::string::npos;
   std::string out = file.empty() ? "" : file + ": ";
   out += f.where() + ": " + severityName(f.severity) + ": " +
-         position(f.line, f.column, severalLines) + f.text;
+         position(f.logicLine, f.logicColumn, severalLines) + f.text;
   if (f.showLayout && !f.layout.empty()) out += " (layout " + f.layout + ")";
   if (!f.table.empty()) out += " [" + f.table + (f.key.empty() ? "" : " " + f.key) + "]";
   out += "\n";
-  out += logicExcerpt(f.logic, f.line, f.column);
+  out += logicExcerpt(f.logic, f.logicLine, f.logicColumn);
   for (const FindingNote& note : f.notes)
     out += "  note: " + position(note.line, note.column, severalLines) + note.text + "\n";
   return out;
@@ -99,14 +104,15 @@ std::string findingJson(const std::string& file, const Finding& f) {
   std::string out = "{\"file\":";
   appendJsonString(&out, file);
   appendField(&out, "severity", severityName(f.severity));
+  appendField(&out, "kind", f.kind);
   appendField(&out, "set", f.set);
   appendField(&out, "edit", f.edit);
   appendField(&out, "subject", f.subject);
   appendField(&out, "layout", f.layout);
   out += ",\"line\":";
-  appendNumberOrNull(&out, f.column > 0 ? std::max(f.line, 1) : 0);
+  appendNumberOrNull(&out, f.logicColumn > 0 ? std::max(f.logicLine, 1) : 0);
   out += ",\"column\":";
-  appendNumberOrNull(&out, f.column);
+  appendNumberOrNull(&out, f.logicColumn);
   appendField(&out, "text", f.text);
   out += ",\"notes\":[";
   for (size_t i = 0; i < f.notes.size(); ++i) {

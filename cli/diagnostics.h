@@ -36,10 +36,15 @@ struct Finding {
   // when showLayout is set (a set checked against several layouts).
   std::string layout;
   bool showLayout = false;
+  // What it is about, in a word or two that callers may test: "syntax
+  // error" and "unknown field" (the edit does not run), "not checked" (the
+  // engine could not be asked), "constant logic", "message type", "no
+  // messages", "suppressed", "not loaded", "structure", "data".
+  std::string kind;
   // The place in the logic, 1-based (0 for none); logic is the whole logic,
   // for the excerpt.
-  int line = 0;
-  int column = 0;
+  int logicLine = 0;
+  int logicColumn = 0;
   std::string logic;
   std::string text;
   std::vector<FindingNote> notes;
@@ -50,6 +55,9 @@ struct Finding {
 
   // "SET/EDIT", "SET" or the subject.
   std::string where() const;
+  // The first line of findingText without the file's name: "SET/EDIT:
+  // severity: at column C: text [TABLE KEY]".
+  std::string line() const;
 };
 
 // The finding as printed, every line ending in "\n": "FILE: WHERE:
@@ -60,7 +68,7 @@ struct Finding {
 std::string findingText(const std::string& file, const Finding& finding);
 
 // The finding as one JSON object on one line, without its line end: file,
-// severity, set, edit, subject, layout, line, column (null for none), text,
+// severity, kind, set, edit, subject, layout, line, column (null for none), text,
 // notes (objects of line, column and text), table, key.
 std::string findingJson(const std::string& file, const Finding& finding);
 

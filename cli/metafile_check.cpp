@@ -5,7 +5,6 @@
 #include <map>
 #include <set>
 
-#include "cli/check_command.h"
 #include "cli/check_data_lines.h"
 #include "cli/exit_codes.h"
 #include "cli/metafile_check_catalogue.h"
@@ -40,9 +39,10 @@ std::string pivotKey(int setKey, const std::string& seq) {
   return "EditSetPKey " + std::to_string(setKey) + ", Seq " + (seq.empty() ? "NULL" : seq);
 }
 
-Finding setFinding(Severity severity, const SetInfo& set, std::string text) {
+Finding setFinding(Severity severity, const char* kind, const SetInfo& set, std::string text) {
   Finding f;
   f.severity = severity;
+  f.kind = kind;
   f.set = set.tag;
   f.text = std::move(text);
   f.table = "EE_EditSets";
@@ -75,6 +75,7 @@ std::vector<SetMember> traceableMembers(const Catalogue& catalogue, const SetInf
   for (const SetMember& m : members) {
     Finding f;
     f.severity = Severity::Error;
+    f.kind = "structure";
     f.set = set.tag;
     f.table = "EE_EditSetEditsPivot";
     f.key = pivotKey(set.key, m.seq);
@@ -116,13 +117,14 @@ void checkAgainstLayout(const EngineLibrary& engine, int handle, const Catalogue
     const std::vector<std::string> texts = engine.errors();
     if (texts.empty() || !editRefusals(texts, edits, &refusals)) {
       findings->push_back(
-          setFinding(Severity::Error, set, "the engine does not load the set: " + engineReason(engine)));
+          setFinding(Severity::Error, "not loaded", set,
+                     "the engine does not load the set: " + engineReason(engine)));
       findings->back().layout = layout.tag;
       findings->back().showLayout = showLayout;
       return;
     }
   } else if (engine.Edit_UnloadEditSet(handle, set.tag.c_str(), layout.tag.c_str()) != 0) {
-    findings->push_back(setFinding(Severity::Error, set,
+    findings->push_back(setFinding(Severity::Error, "not checked", set,
                                    "the engine could not unload the set: " + engineReason(engine)));
   }
   for (const SetMember& edit : edits) {
@@ -131,6 +133,7 @@ void checkAgainstLayout(const EngineLibrary& engine, int handle, const Catalogue
     for (size_t i = 0; i < refusals[edit.tag].size(); ++i) {
       Finding f;
       f.severity = Severity::Error;
+      f.kind = "message type";
       f.set = set.tag;
       f.edit = edit.tag;
       f.text = refusals[edit.tag][i];
@@ -143,6 +146,7 @@ void checkAgainstLayout(const EngineLibrary& engine, int handle, const Catalogue
     if (edit.messages == 0) {
       Finding f;
       f.severity = Severity::Note;
+      f.kind = "no messages";
       f.set = set.tag;
       f.edit = edit.tag;
       f.text = "the edit has no messages: a failure reports \"" + edit.name + " failed\"";
@@ -153,6 +157,7 @@ void checkAgainstLayout(const EngineLibrary& engine, int handle, const Catalogue
     if (edit.suppressed) {
       Finding f;
       f.severity = Severity::Note;
+      f.kind = "suppressed";
       f.set = set.tag;
       f.edit = edit.tag;
       f.text = "suppressed: listed in the set, never run";
@@ -206,7 +211,7 @@ bool checkMetafile(const EngineLibrary& engine, const CheckRequest& request,
   findings->clear();
   if (code != nullptr) *code = kFailed;
   OpenMetafile metafile(engine, request.metafilePath, error);
-  if (metafile.handle() < 0) return refuse(metafileRefusedLine(*error), kFailed, error, code);
+  if (metafile.handle() < 0) return refuse(*error, kFailed, error, code);
   const int handle = metafile.handle();
   Catalogue catalogue;
   if (!readCatalogue(engine, handle, &catalogue, error))
@@ -254,18 +259,19 @@ bool checkMetafile(const EngineLibrary& engine, const CheckRequest& request,
     const SetInfo& set = *sets[i];
     std::vector<SetMember> members;
     if (!readSetMembers(engine, handle, set, &members, error)) {
-      findings->push_back(setFinding(Severity::Error, set,
+      findings->push_back(setFinding(Severity::Error, "not checked", set,
                                      "the check could not read the set: " + *error));
       error->clear();
       continue;
     }
     if (members.empty()) {
-      findings->push_back(setFinding(Severity::Warning, set, "the set holds no edit"));
+      findings->push_back(setFinding(Severity::Warning, "structure", set, "the set holds no edit"));
       continue;
     }
     const std::vector<SetMember> edits = traceableMembers(catalogue, set, members, findings);
     if (layoutsOfSet[i].empty()) {
-      Finding f = setFinding(Severity::Error, set, "the metafile has no layout to check it against");
+      Finding f = setFinding(Severity::Error, "structure", set,
+                             "the metafile has no layout to check it against");
       f.table = "EE_Layouts";
       f.key.clear();
       findings->push_back(std::move(f));

@@ -32,10 +32,10 @@ struct CheckRequest {
 // it.  Findings come with the layouts' first, then set by set in the order
 // of the sets, within a set in the set's order of edits, then the data
 // file's.  False with *error set when the check cannot be made: the
-// metafile cannot be opened or its catalogue read (*error is the engine's
-// reason), a set or layout named does not exist, the data file cannot be
-// read, or --data leaves the layout to use open; *code (when given) is then
-// the exit code of the command.
+// metafile cannot be opened (*error is then the engine's reason alone) or
+// its catalogue read, a set or layout named does not exist, the data file
+// cannot be read, or --data leaves the layout to use open; *code (when
+// given) is then the exit code of the command.
 bool checkMetafile(const quillark_host::EngineLibrary& engine, const CheckRequest& request,
                    std::vector<Finding>* findings, std::string* error, int* code = nullptr);
 

@@ -85,6 +85,7 @@ Finding layoutFinding(Severity severity, const LayoutInfo& layout, const LayoutF
                       std::string text) {
   Finding f;
   f.severity = severity;
+  f.kind = "structure";
   f.subject = "layout " + layout.tag;
   f.layout = layout.tag;
   f.text = std::move(text);
@@ -180,6 +181,7 @@ void checkCatalogueTags(const Catalogue& catalogue, std::vector<Finding>* findin
     if (first.second) continue;
     Finding f;
     f.severity = Severity::Warning;
+    f.kind = "structure";
     f.set = set.tag;
     f.text = "EE_EditSets PKey " + std::to_string(set.key) + " has the tag of PKey " +
              std::to_string(first.first->second) + ": the engine finds only the first";
@@ -193,6 +195,7 @@ void checkCatalogueTags(const Catalogue& catalogue, std::vector<Finding>* findin
     if (first.second) continue;
     Finding f;
     f.severity = Severity::Warning;
+    f.kind = "structure";
     f.subject = "layout " + layout.tag;
     f.layout = layout.tag;
     f.text = "EE_Layouts PKey " + std::to_string(layout.key) + " has the tag of PKey " +

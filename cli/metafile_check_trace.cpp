@@ -143,6 +143,7 @@ void traceEdit(const EngineLibrary& engine, int handle, const Catalogue& catalog
   if (!debugTrace(engine, handle, edit, layout.tag, &trace)) {
     Finding f = base;
     f.severity = Severity::Error;
+    f.kind = "not checked";
     f.text = "the engine could not be asked about the edit: " + engineReason(engine);
     f.logic.clear();
     findings->push_back(std::move(f));
@@ -175,8 +176,8 @@ void traceEdit(const EngineLibrary& engine, int handle, const Catalogue& catalog
                readDiagnosticLine(line, "Warning", &l, &c, &text)) {
       Finding f = base;
       f.severity = startsWith(line, "Error") ? Severity::Error : Severity::Warning;
-      f.line = l;
-      f.column = c;
+      f.logicLine = l;
+      f.logicColumn = c;
       f.text = text;
       found.push_back(std::move(f));
     } else if (readDiagnosticLine(line, "Note", &l, &c, &text) && !found.empty()) {
@@ -193,9 +194,9 @@ void traceEdit(const EngineLibrary& engine, int handle, const Catalogue& catalog
                                  ? reason.substr(std::strlen(lead))
                                  : reason;
     const size_t at = told.rfind(" at ");
-    if (readPlace(told, &f.line, &f.column, &rest)) {
+    if (readPlace(told, &f.logicLine, &f.logicColumn, &rest)) {
       f.text = rest;
-    } else if (at != std::string::npos && readPlace(told.substr(at + 1), &f.line, &f.column, &rest) &&
+    } else if (at != std::string::npos && readPlace(told.substr(at + 1), &f.logicLine, &f.logicColumn, &rest) &&
                rest.empty()) {
       f.text = told.substr(0, at);
     } else {
@@ -204,6 +205,8 @@ void traceEdit(const EngineLibrary& engine, int handle, const Catalogue& catalog
     found.push_back(std::move(f));
   }
   for (Finding& f : found) {
+    f.kind = f.severity == Severity::Warning ? "constant logic" : "syntax error";
+    if (!unknownFieldName(f.text).empty()) f.kind = "unknown field";
     explainUnknownField(catalogue, layout, &f);
     findings->push_back(std::move(f));
   }

@@ -291,8 +291,7 @@ TEST_F(CheckTest, SetsAndLayoutsNamedAndSeveralLayouts) {
                                      "checked against 2 layouts"},
             check(sql + "UPDATE EE_EditSets SET AgencyPKey = 9;", data));
 
-  EXPECT_EQ(std::vector<std::string>{"refused (5): Could not initialize metafile. The engine "
-                                     "says: Metafile " + dir_.file("check.meta") +
+  EXPECT_EQ(std::vector<std::string>{"refused (5): Metafile " + dir_.file("check.meta") +
                                      " lacks table EE_Agencies"},
             check(sql + "DROP TABLE EE_Agencies;"));
 }
@@ -395,13 +394,14 @@ TEST(FindingJsonTest, OneObjectALineWithNullForNoPlace) {
   f.severity = quillark_cli::Severity::Warning;
   f.set = "S";
   f.edit = "X1";
-  f.line = 2;
-  f.column = 7;
+  f.kind = "constant logic";
+  f.logicLine = 2;
+  f.logicColumn = 7;
   f.text = "say \"hi\"\n";
   f.notes.push_back({0, 0, "a note"});
   f.table = "EE_Edits";
   f.key = "PKey 1";
-  EXPECT_EQ("{\"file\":\"m.meta\",\"severity\":\"warning\",\"set\":\"S\",\"edit\":\"X1\","
+  EXPECT_EQ("{\"file\":\"m.meta\",\"severity\":\"warning\",\"kind\":\"constant logic\",\"set\":\"S\",\"edit\":\"X1\","
             "\"subject\":\"\",\"layout\":\"\",\"line\":2,\"column\":7,\"text\":\"say "
             "\\\"hi\\\"\\n\",\"notes\":[{\"line\":null,\"column\":null,\"text\":\"a note\"}],"
             "\"table\":\"EE_Edits\",\"key\":\"PKey 1\"}",
