@@ -274,12 +274,12 @@ void Parser::joinCondition(Operand* acc, const Operand& right, bool conjunction)
   // A chain is a condition whatever its parts hold.
   acc->poisoned = false;
   if (!analysing()) return;
-  const ConditionFact before = acc->fact;
-  acc->fact = conjunction ? andFact(before, right.fact) : orFact(before, right.fact);
+  const Truth before = acc->fact.exact.truth;
+  joinFact(&acc->fact, right.fact, conjunction);
   const Truth now = acc->fact.exact.truth;
   if (now == Truth::Unknown) {
     acc->constantAt = -1;
-  } else if (before.exact.truth != now) {
+  } else if (before != now) {
     acc->constantAt = right.fact.exact.truth == now ? right.constantAt : -1;
   }
 }

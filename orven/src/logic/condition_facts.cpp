@@ -91,54 +91,66 @@ ConditionFact textSetFact(const ValueFact& x, const std::vector<std::string>& va
   return f;
 }
 
-TextSet intersect(const TextSet& a, const TextSet& b) {
-  TextSet out;
-  out.subject = a.subject;
-  const auto into = std::inserter(out.values, out.values.end());
-  if (!a.allBut && !b.allBut) {
-    std::set_intersection(a.values.begin(), a.values.end(), b.values.begin(), b.values.end(), into);
-  } else if (!a.allBut) {
-    std::set_difference(a.values.begin(), a.values.end(), b.values.begin(), b.values.end(), into);
-  } else if (!b.allBut) {
-    std::set_difference(b.values.begin(), b.values.end(), a.values.begin(), a.values.end(), into);
+// *a becomes a AND b (when conjunction) or a OR b, in place: a chain of
+// hundreds of comparisons of one field adds one value at a time.
+void joinSets(TextSet* a, const TextSet& b, bool conjunction) {
+  std::set<std::string>& values = a->values;
+  // OR of "one of" sets and AND of "all but" sets both gather the values.
+  if (a->allBut == b.allBut && a->allBut == conjunction) {
+    values.insert(b.values.begin(), b.values.end());
+    return;
+  }
+  if (a->allBut == b.allBut) {
+    // AND of "one of" sets, OR of "all but" sets: the values both hold.
+    for (auto it = values.begin(); it != values.end();)
+      it = b.values.count(*it) != 0 ? std::next(it) : values.erase(it);
+    return;
+  }
+  // One of each: AND keeps the listed values the other excludes; OR turns
+  // into "all but" the excluded values the other does not list.
+  const bool keepListed = conjunction != a->allBut;
+  if (keepListed) {
+    for (const std::string& v : b.values) values.erase(v);
   } else {
-    out.allBut = true;
-    std::set_union(a.values.begin(), a.values.end(), b.values.begin(), b.values.end(), into);
+    std::set<std::string> out;
+    for (const std::string& v : b.values)
+      if (values.count(v) == 0) out.insert(v);
+    values.swap(out);
+    a->allBut = b.allBut;
   }
-  return out;
 }
 
-TextSet complement(TextSet s) {
-  s.allBut = !s.allBut;
-  return s;
-}
-
-ModeFact andMode(const ModeFact& a, const ModeFact& b) {
-  if (a.truth == Truth::False || b.truth == Truth::False) return both(Truth::False);
-  if (a.truth == Truth::True) return b;
-  if (b.truth == Truth::True) return a;
-  if (a.set && b.set && a.set->subject == b.set->subject) {
-    TextSet s = intersect(*a.set, *b.set);
-    const Truth truth = truthOf(s);
-    return ModeFact{truth, std::move(s)};
+void joinModes(ModeFact* a, const ModeFact& b, bool conjunction) {
+  const Truth absorbing = conjunction ? Truth::False : Truth::True;
+  const Truth neutral = conjunction ? Truth::True : Truth::False;
+  if (a->truth == absorbing) return;
+  if (b.truth == absorbing) {
+    *a = both(absorbing);
+    return;
   }
-  return ModeFact{};
+  if (b.truth == neutral) return;
+  if (a->truth == neutral) {
+    *a = b;
+    return;
+  }
+  if (a->set && b.set && a->set->subject == b.set->subject) {
+    joinSets(&*a->set, *b.set, conjunction);
+    a->truth = truthOf(*a->set);
+    return;
+  }
+  *a = ModeFact{};
 }
 
 ModeFact notMode(const ModeFact& a) {
   ModeFact out;
   out.truth = a.truth == Truth::True ? Truth::False
                                      : (a.truth == Truth::False ? Truth::True : Truth::Unknown);
-  if (a.set) out.set = complement(*a.set);
+  if (a.set) {
+    out.set = a.set;
+    out.set->allBut = !out.set->allBut;
+  }
   return out;
 }
-
-// x OR y is NOT (NOT x AND NOT y).
-ModeFact orMode(const ModeFact& a, const ModeFact& b) {
-  return notMode(andMode(notMode(a), notMode(b)));
-}
-
-std::string firstOf(const std::string& a, const std::string& b) { return a.empty() ? b : a; }
 
 }  // namespace
 
@@ -230,14 +242,10 @@ ConditionFact betweenFact(bool textX, const ValueFact& low, const ValueFact& hig
   return f;
 }
 
-ConditionFact andFact(const ConditionFact& a, const ConditionFact& b) {
-  return ConditionFact{andMode(a.exact, b.exact), andMode(a.caseless, b.caseless),
-                       firstOf(a.why, b.why)};
-}
-
-ConditionFact orFact(const ConditionFact& a, const ConditionFact& b) {
-  return ConditionFact{orMode(a.exact, b.exact), orMode(a.caseless, b.caseless),
-                       firstOf(a.why, b.why)};
+void joinFact(ConditionFact* a, const ConditionFact& b, bool conjunction) {
+  joinModes(&a->exact, b.exact, conjunction);
+  joinModes(&a->caseless, b.caseless, conjunction);
+  if (a->why.empty()) a->why = b.why;
 }
 
 ConditionFact notFact(const ConditionFact& a) {

@@ -68,8 +68,9 @@ ConditionFact isDateFact(const ValueFact& x);
 // BETWEEN(x, low, high); textX tells whether x is a text.
 ConditionFact betweenFact(bool textX, const ValueFact& low, const ValueFact& high);
 
-ConditionFact andFact(const ConditionFact& a, const ConditionFact& b);
-ConditionFact orFact(const ConditionFact& a, const ConditionFact& b);
+// *a becomes a AND b (when conjunction) or a OR b.  In place, so that a
+// long chain costs in proportion to its length.
+void joinFact(ConditionFact* a, const ConditionFact& b, bool conjunction);
 ConditionFact notFact(const ConditionFact& a);
 
 // UPPER(x) and LEN(x) as far as x is known.
