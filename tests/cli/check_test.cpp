@@ -152,6 +152,11 @@ TEST_F(CheckTest, EachBrokenEditWithSeverityPlaceExcerptAndNotes) {
         "[EE_Edits PKey 1]\n"
         "    Error at column 1: no' AND\n"
         "                              ^\n"}},
+      // A line end inside a diagnostic's text stays on its line.
+      {"A = 'x' 'a\nb'",
+       {"S/X1: error: at line 1, column 9: unexpected text 'a\\nb' [EE_Edits PKey 1]\n"
+        "    A = 'x' 'a\n"
+        "            ^\n"}},
       {"A = 'x' AND A = 'y'",
        {"S/X1: warning: at column 1: the logic is always false: the edit fails on every "
         "record [EE_Edits PKey 1]\n"
