@@ -152,6 +152,11 @@ TEST_F(CheckTest, EachBrokenEditWithSeverityPlaceExcerptAndNotes) {
         "[EE_Edits PKey 1]\n"
         "    Error at column 1: no' AND\n"
         "                              ^\n"}},
+      // A line end inside a diagnostic's text stays on its line.
+      {"A = 'x' 'a\nb'",
+       {"S/X1: error: at line 1, column 9: unexpected text 'a\\nb' [EE_Edits PKey 1]\n"
+        "    A = 'x' 'a\n"
+        "            ^\n"}},
       {"A = 'x' AND A = 'y'",
        {"S/X1: warning: at column 1: the logic is always false: the edit fails on every "
         "record [EE_Edits PKey 1]\n"
@@ -386,6 +391,8 @@ TEST(LogicExcerptTest, ALongLineIsCutAroundTheColumn) {
             quillark_cli::logicExcerpt(logic, 1, 402));
   // A tab shows as a blank; a character of several bytes takes one column.
   EXPECT_EQ("    A = \xC3\xA9 #\n          ^\n", quillark_cli::logicExcerpt("A\t= \xC3\xA9 #", 1, 8));
+  EXPECT_EQ("    A = '\xA9\xFC' #\n             ^\n",
+            quillark_cli::logicExcerpt("A = '\xA9\xFC' #", 1, 10));
   EXPECT_EQ("", quillark_cli::logicExcerpt("A", 0, 0));
 }
 
