@@ -378,6 +378,7 @@ const char* const kHtmlReportScript = R"js(
   // Printing takes the filtered records, not the page on screen.
   window.addEventListener('beforeprint', function () { state.printing = true; render(); });
   window.addEventListener('afterprint', function () { state.printing = false; render(); });
+  // Lets a test time the index apart from the first filter that needs it.
   window.quillarkReport = { buildIndex: function () { buildIndex(); } };
   render();
   setTimeout(buildSlice, 0);

@@ -342,6 +342,40 @@ TEST(HostReportTest, RunProblemsComeFirstAndAnEmptyTableChangesNothing) {
   EXPECT_NE(std::string::npos, shown.find("<td>Record &lt;7&gt; too long</td>"));
 }
 
+TEST(HostReportTest, TextsAreReadInTheEncodingAskedAndThePageSaysWhich) {
+  TempDir dir;
+  const std::string database = smallDatabase(dir);
+  execute(database, "UPDATE errorrecs SET id0val = CAST(X'4DFC6C6C6572' AS TEXT) WHERE recnum = 6;");
+  const struct {
+    quillark_cli::TextEncoding encoding;
+    const char* id;
+    const char* used;
+  } cases[] = {
+      {quillark_cli::TextEncoding::kAuto, "\"M\xc3\xbcller\"", "utf-8, other texts windows-1252"},
+      {quillark_cli::TextEncoding::kUtf8, "\"M\\udcfcller\"", "utf-8"},
+      {quillark_cli::TextEncoding::kLatin1, "\"M\xc3\xbcller\"", "latin-1"},
+  };
+  for (const auto& c : cases) {
+    quillark_cli::HostReportSettings settings;
+    settings.encoding = c.encoding;
+    const std::string out = dir.file("enc.html");
+    std::string error;
+    ASSERT_TRUE(quillark_cli::writeHtmlReport(database, allRecords(), out, &error, settings))
+        << error;
+    const std::string page = testing_support::readFile(out);
+    EXPECT_NE(std::string::npos, page.find(std::string("[7,[") + c.id + "],")) << c.used;
+    EXPECT_NE(std::string::npos,
+              page.find(std::string("<td id=\"encoding\">") + c.used + "</td>"))
+        << c.used;
+    ASSERT_TRUE(quillark_cli::writeJsonLines(database, allRecords(), out, &error, settings));
+    const std::string lines = testing_support::readFile(out);
+    EXPECT_NE(std::string::npos, lines.find(std::string("{\"Id\":") + c.id + "}")) << lines;
+    EXPECT_NE(std::string::npos,
+              lines.find(std::string(",\"encoding\":\"") + c.used + "\"}\n"))
+        << lines;
+  }
+}
+
 TEST(HostReportTest, TheLargestRangeOfTheOptionsDoesNotOverflow) {
   TempDir dir;
   const std::string database = smallDatabase(dir);

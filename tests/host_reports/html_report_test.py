@@ -64,6 +64,10 @@ PROBE = """<script>(function () {
   clear();
   document.getElementById('page-next').click();
   out.secondPage = seen();
+  for (var p = 0; p < 1000 && !document.getElementById('page-next').disabled; p++)
+    document.getElementById('page-next').click();
+  out.lastPage = seen();
+  out.lastPage.unstored = texts('#failure-rows .unstored');
   clear();
   var link = all('#summary a.edit-link').filter(function (a) { return a.textContent === EXPECT.edit; })[0];
   if (link) link.click();
@@ -120,6 +124,7 @@ LAYOUT_PROBE = """<script>(function () {
   out.sorted = out.options.every(function (name, i) {
     return i === 0 || out.options[i - 1].localeCompare(name, undefined, { numeric: true, sensitivity: 'base' }) <= 0; });
   out.screenRecords = all('#failure-rows td.record').length;
+  out.labelSizes = all('ol.bars .label').map(function (e) { return parseFloat(getComputedStyle(e).fontSize); });
   all('style').forEach(function (style) {
     Array.prototype.forEach.call(style.sheet.cssRules, function (rule) {
       if (rule.media && rule.media.mediaText === 'print') rule.media.mediaText = 'all';
@@ -296,6 +301,10 @@ class HtmlReportTest(host_reports.ReportTestCase):
         self.assertIn("of %d, page 1 of %d" % (records, (records + 49) // 50),
                       seen["initial"]["status"])
         self.assertIn("page 2 of", seen["secondPage"]["status"])
+        # The records with only warnings come last, said to have no identifiers.
+        self.assertTrue(seen["lastPage"]["unstored"], seen["lastPage"])
+        self.assertEqual({"identifiers not stored (only warnings)"},
+                         set(seen["lastPage"]["unstored"]))
         self.assertNotEqual(seen["initial"]["records"], seen["secondPage"]["records"])
 
         # Each filter narrows the table to what matches, and says how many.
@@ -379,8 +388,6 @@ class HtmlReportTest(host_reports.ReportTestCase):
         db.close()
         with open(plain, "rb") as f, open(self.report(self.hostile, "hostile-plain.html"), "rb") as g:
             self.assertEqual(g.read(), f.read(), "an empty table changes nothing")
-        # The text leaves out the record whose value is no UTF-8: --dump-dom
-        # stops at the lone surrogate that the page holds for it.
         seen = self.probe(self.report(path, "problems.html"), {"edit": "", "text": "plain"})
         self.assertEqual("verdict", seen["sections"][0])
         self.assertEqual(["Edit set <NOPE> could not be loaded.", "3,000", "\u2013",
@@ -438,6 +445,8 @@ class HtmlReportTest(host_reports.ReportTestCase):
             self.assertEqual("20 blanks", blank["title"], where)
             self.assertTrue(seen["sorted"], seen["options"])
             self.assertEqual(min(matching, 50), seen["screenRecords"], where)
+            self.assertTrue(seen["labelSizes"], where)
+            self.assertGreaterEqual(min(seen["labelSizes"]), 12, where)
             # Printed: the filtered records, all of them, and no controls.
             printed = seen["print"]
             self.assertFalse(printed["filters"], where)

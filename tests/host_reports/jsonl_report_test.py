@@ -196,10 +196,31 @@ class JsonLinesTest(host_reports.ReportTestCase):
         # Valid UTF-8 stays so under "auto"; the demo's texts are all UTF-8.
         _, objects = self.export(self.demo)
         self.assertEqual("utf-8", objects[-1]["encoding"])
-        result = self.work.run("report", self.demo, "--format", "jsonl", "--encoding", "ebcdic",
-                               check=False)
-        self.assertEqual(64, result.returncode, result.stderr)
-        self.assertIn(b"--encoding", result.stderr)
+        for args in [("--format", "jsonl", "--encoding", "ebcdic"),
+                     ("--format", "text", "--encoding", "utf-8"),
+                     ("--format", "jsonl", "--metafile", "x.meta")]:
+            result = self.work.run("report", self.demo, *args, check=False)
+            self.assertEqual(64, result.returncode, (args, result.stderr))
+            self.assertIn(args[2].encode(), result.stderr, args)
+
+    def test_a_metafile_that_cannot_be_read_is_named(self):
+        page = os.path.join(self.work.path, "m.html")
+        for metafile, reason in [(os.path.join(self.work.path, "none.meta"),
+                                  b"unable to open database file"),
+                                 (self.hostile, b"no such table: EE_Edits")]:
+            result = self.work.run("report", self.hostile, "--format", "html", "--report", page,
+                                   "--metafile", metafile, check=False)
+            self.assertEqual(6, result.returncode, result.stderr)
+            self.assertIn(b"cannot read the edits of the metafile " + metafile.encode() + b": " +
+                          reason, result.stderr)
+        meta = os.path.join(self.work.path, "demo", "personnel.meta")
+        with open(meta, "rb") as f:
+            before = f.read()
+        result = self.work.run("report", self.demo, "--format", "html", "--report", meta,
+                               "--metafile", meta, check=False)
+        self.assertNotEqual(0, result.returncode)
+        with open(meta, "rb") as f:
+            self.assertEqual(before, f.read(), "the metafile is never written over")
 
     def test_bytes_that_are_not_utf8_survive_as_escapes(self):
         raw, objects = self.export(self.hostile, "--encoding", "utf-8")
