@@ -76,11 +76,15 @@ std::string logicExcerpt(const std::string& logic, int line, int column) {
   }
   std::string shown = from > start ? "..." : "";
   size_t caret = shown.size();
-  for (size_t i = from; i < to; ++i) {
+  for (size_t i = from; i < to;) {
     const unsigned char c = static_cast<unsigned char>(logic[i]);
-    shown += c < 0x20 || c == 0x7F ? ' ' : static_cast<char>(c);
-    // A character of several bytes takes one column on the screen.
-    if (i < at && !isContinuation(c)) ++caret;
+    // A character of several bytes takes one column on the screen; a byte
+    // that starts no UTF-8 character (a Windows-1252 text) takes one too.
+    const size_t n = std::max<size_t>(1, utf8SequenceLength(std::string_view(logic).substr(i, to - i)));
+    if (n == 1) shown += c < 0x20 || c == 0x7F ? ' ' : static_cast<char>(c);
+    else shown.append(logic, i, n);
+    if (i < at) ++caret;
+    i += n;
   }
   if (to < end) shown += "...";
   return "    " + shown + "\n    " + std::string(caret, ' ') + "^\n";

@@ -391,6 +391,8 @@ TEST(LogicExcerptTest, ALongLineIsCutAroundTheColumn) {
             quillark_cli::logicExcerpt(logic, 1, 402));
   // A tab shows as a blank; a character of several bytes takes one column.
   EXPECT_EQ("    A = \xC3\xA9 #\n          ^\n", quillark_cli::logicExcerpt("A\t= \xC3\xA9 #", 1, 8));
+  EXPECT_EQ("    A = '\xA9\xFC' #\n             ^\n",
+            quillark_cli::logicExcerpt("A = '\xA9\xFC' #", 1, 10));
   EXPECT_EQ("", quillark_cli::logicExcerpt("A", 0, 0));
 }
 

@@ -731,8 +731,10 @@ bool Parser::parsePrimary(Operand* out) {
     case Tok::Text:
       emit(Op::PushText, 1, 0, static_cast<std::int32_t>(addText(t.text)),
            static_cast<std::int32_t>(t.text.size()));
-      out->value.kind = ValueFact::Kind::Text;
-      out->value.text = t.text;
+      if (analysing()) {
+        out->value.kind = ValueFact::Kind::Text;
+        out->value.text = t.text;
+      }
       advance();
       return true;
     case Tok::Field:
