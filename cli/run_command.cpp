@@ -12,6 +12,7 @@
 #include "cli/messages.h"
 #include "cli/progress_display.h"
 #include "cli/record_count.h"
+#include "cli/run_folder.h"
 #include "cli/run_result.h"
 #include "cli/stdout_aside.h"
 #include "platform/console.h"
@@ -35,10 +36,23 @@ bool startLibrary(QuillarkLibrary& lib) {
     return false;
   }
   if (lib.Initialize_API() != 0) {
-    printMessages(lib.messages());
+    printMessages(withEngineReason(lib.messages(), lib));
     return false;
   }
   return true;
+}
+
+// Chooses the run folder; false (the library's message printed) when it
+// cannot be.
+bool chooseRunFolder(QuillarkLibrary& lib, const RunFolderFiles& files, const RunArguments& a) {
+  if (files.folder.empty()) {
+    std::fprintf(stderr, "quillark: cannot find the current directory for the run folder %s: %s\n",
+                 a.runFolder.empty() ? "." : a.runFolder.c_str(), std::strerror(errno));
+    return false;
+  }
+  if (lib.SetRunFolder(files.folder.c_str()) == 0) return true;
+  printMessages(lib.messages());
+  return false;
 }
 
 // The run itself, with standard output set aside and the progress shown;
@@ -86,9 +100,11 @@ const char* exitCodeHelp() {
          "not be written; 64 the command line was not understood.";
 }
 
-int runCommand(QuillarkLibrary& lib, const RunArguments& a) {
+int runCommand(QuillarkLibrary& lib, const RunArguments& given) {
+  RunArguments a = given;
+  const bool fromStandardInput = a.dataFileName == "-";
   int lastRecord = a.lastRecord;
-  if (!a.lastGiven) {
+  if (!a.lastGiven && !fromStandardInput) {
     int count = countRecords(a.dataFileName);
     if (count < 0) {
       std::fprintf(stderr, "quillark: cannot read the data file %s: %s\n",
@@ -97,21 +113,41 @@ int runCommand(QuillarkLibrary& lib, const RunArguments& a) {
     }
     lastRecord = count - 1;
   }
+  const RunFolderFiles runFiles = runFolderFiles(a.runFolder);
   if (!startLibrary(lib)) return kFailed;
+  if (!chooseRunFolder(lib, runFiles, a)) {
+    lib.Uninitialize_API();
+    return kFailed;
+  }
+  // Standard input cannot be read twice (the record count, then the run):
+  // its records wait in a file beside the error database.
+  SpooledInput spool;
+  if (fromStandardInput) {
+    std::string error;
+    if (!spool.fill(stdin, runFiles.databaseFolder, &error)) {
+      std::fprintf(stderr, "quillark: %s\n", error.c_str());
+      lib.Uninitialize_API();
+      return kFailed;
+    }
+    a.dataFileName = spool.path();
+    if (!a.lastGiven) lastRecord = countRecords(a.dataFileName) - 1;
+  }
   // With a report on standard output, everything else goes to standard
   // error.
   std::FILE* console = reportsToStandardOutput(a.report) ? stderr : stdout;
   RunOutcome o;
   runLibrary(lib, a, lastRecord, console, &o);
-  printMessages(explainedMessages(lib.messages(), a.metafilePath));
-  const std::string database = errorDatabasePath();
+  const std::vector<std::string> messages = lib.messages();
+  printMessages(withFileReasons(explainedMessages(messages, a.metafilePath), runFiles));
+  const std::string& database = runFiles.database;
   std::vector<ResultLine> files;
   if (o.status == QUILLARK_STATUS_FINISHED || o.status == QUILLARK_STATUS_HALTED) {
     readRunTotals(database, &o);
     o.reportCode = writeReports(lib, database, a.report, &files);
   }
   lib.Uninitialize_API();
-  for (const std::string& line : resultLines(o, files))
+  for (const std::string& line :
+       resultLines(o, files, database, runLogOpened(messages) ? runFiles.runLog : std::string()))
     std::fprintf(console, "%s\n", line.c_str());
   std::fflush(console);
   return runExitCode(o);
