@@ -37,6 +37,8 @@ bool startLibrary(QuillarkLibrary& lib) {
   }
   if (lib.Initialize_API() != 0) {
     printMessages(withEngineReason(lib.messages(), lib));
+    // The library's state lives on without an engine until released.
+    lib.Uninitialize_API();
     return false;
   }
   return true;

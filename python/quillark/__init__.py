@@ -1,9 +1,11 @@
 """Quillark from Python, on the standard library alone: the product library
 through ctypes (Library) and the error database through sqlite3
 (failures)."""
+from ._version import __version__
 from .failures import Failure, Field, Message, failures
 from .library import (Library, Progress, QuillarkError, ReportError, RunResult, RunStatus,
-                      count_records)
+                      count_records, packaged_library)
 
 __all__ = ["Library", "RunResult", "RunStatus", "Progress", "QuillarkError", "ReportError",
-           "failures", "Failure", "Message", "Field", "count_records"]
+           "failures", "Failure", "Message", "Field", "count_records", "packaged_library",
+           "__version__"]

@@ -133,7 +133,8 @@ def test_an_engine_that_cannot_be_loaded_is_named_with_where_and_why(failing, tm
     done = subprocess.run(RUNNER + [str(program), "run", "--metafile", str(failing.metafile),
                                     "--layout", "PERSONNEL", "--data", str(failing.data), "-q"],
                           cwd=folder, capture_output=True, timeout=600,
-                          env=dict(os.environ, LD_LIBRARY_PATH=""))
+                          # The sanitizer build's dlopen needs the folder named.
+                          env=dict(os.environ, LD_LIBRARY_PATH=str(folder)))
     assert done.returncode == 5
     err = lines(done.stderr)
     assert len(err) == 1, err
