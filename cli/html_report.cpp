@@ -36,6 +36,8 @@ struct PageData {
   std::vector<std::string> identifierTitles;  // of the first record
   std::vector<std::string> chunks;            // JSON arrays of records
   long long records = 0, failures = 0;
+  long long recordsWithoutIdentifiers = 0;
+  std::vector<RunProblem> problems;
   std::vector<long long> editRecords;    // by edit: records it failed on
   std::vector<long long> fieldFailures;  // by field: failures naming it
   std::vector<std::pair<std::string, std::string>> runInformation;
@@ -72,16 +74,22 @@ void appendFailureJson(PageData* data, const FailedEdit& failure, std::vector<in
   out->append("]]");
 }
 
-// One record as [number, [identifier values], [failures]], each failure as
+// One record as [number, [identifier values] or null when they were not
+// stored, [failures]], each failure as
 // [edit, [messages], [[field, value], ...]].
 void appendRecordJson(PageData* data, const ErrorRecord& record, std::string* out) {
   out->append(out->size() > 1 ? ",[" : "[").append(std::to_string(record.number));
-  out->append(",[");
-  for (size_t i = 0; i < record.identifiers.size(); ++i) {
-    if (i > 0) out->push_back(',');
-    appendJsonString(out, record.identifiers[i].second, true);
+  if (!record.identifiersStored) {
+    out->append(",null,[");
+    ++data->recordsWithoutIdentifiers;
+  } else {
+    out->append(",[");
+    for (size_t i = 0; i < record.identifiers.size(); ++i) {
+      if (i > 0) out->push_back(',');
+      appendJsonString(out, record.identifiers[i].second, true);
+    }
+    out->append("],[");
   }
-  out->append("],[");
   std::vector<int> seen;
   for (size_t i = 0; i < record.failures.size(); ++i) {
     if (i > 0) out->push_back(',');
@@ -98,7 +106,7 @@ bool readPageData(quillark::db::Connection& db, const ReportOptions& options,
   ErrorRecord record;
   std::string chunk = "[";
   while (reader.next(&record)) {
-    if (data->records == 0)
+    if (data->identifierTitles.empty() && record.identifiersStored)
       for (const auto& id : record.identifiers) data->identifierTitles.push_back(id.first);
     appendRecordJson(data, record, &chunk);
     if (++data->records % kHtmlChunkRecords == 0) {
@@ -108,7 +116,7 @@ bool readPageData(quillark::db::Connection& db, const ReportOptions& options,
   }
   if (chunk.size() > 1) data->chunks.push_back(chunk + "]");
   return reader.finish() && readRunInformation(db, &data->runInformation) &&
-         readEditTotals(db, &data->editTotals);
+         readEditTotals(db, &data->editTotals) && readRunProblems(db, &data->problems);
 }
 
 std::string html(const std::string& text) {
@@ -126,15 +134,30 @@ std::string shortened(const std::string& text, size_t limit) {
   return at >= text.size() ? text : text.substr(0, at) + "\xE2\x80\xA6";
 }
 
+// The problems the run met, ahead of everything else: a report whose
+// records look clean may come from a run that checked little or nothing.
+std::string problemsSection(const PageData& data) {
+  if (data.problems.empty()) return std::string();
+  std::string out =
+      "<section id=\"problems\"><h2>Run problems</h2><table class=\"problems\"><thead><tr>"
+      "<th>Problem</th><th>Times</th><th>First record</th></tr></thead><tbody>";
+  for (const RunProblem& p : data.problems)
+    out += "<tr><td>" + html(p.text) + "</td><td class=\"n\">" +
+           std::to_string(p.occurrences) + "</td><td class=\"n\">" +
+           (p.firstRecord > 0 ? std::to_string(p.firstRecord) : std::string("&ndash;")) +
+           "</td></tr>";
+  return out + "</tbody></table></section>\n";
+}
+
 std::string runSection(const PageData& data, const ReportOptions& options) {
   std::string out = "<section id=\"run\"><h2>Run information</h2><table class=\"kv\">";
   for (const auto& row : data.runInformation)
     out += "<tr><th>" + html(row.first) + "</th><td>" + html(row.second) + "</td></tr>";
-  if (options.firstErrorRecord > 0 || options.lastErrorRecord >= 0)
-    out += "<tr><th>Error records shown</th><td>" +
-           std::to_string(options.firstErrorRecord + 1) + " to " +
-           (options.lastErrorRecord >= 0 ? std::to_string(options.lastErrorRecord + 1)
-                                         : std::string("the last")) +
+  // In long long: the options are ints, and a range up to INT_MAX is legal.
+  const long long first = options.firstErrorRecord, last = options.lastErrorRecord;
+  if (first > 0 || last >= 0)
+    out += "<tr><th>Records shown</th><td>" + std::to_string(std::max(0LL, first) + 1) +
+           " to " + (last >= 0 ? std::to_string(last + 1) : std::string("the last")) +
            "</td></tr>";
   return out + "</table></section>\n";
 }
@@ -307,8 +330,13 @@ void writePage(OutputFile* file, const ReportOptions& options, PageData* data) {
   file->write("</style></head>\n<body><header><h1>" + html(title) + "</h1>");
   if (options.subtitle != nullptr && options.subtitle[0] != '\0')
     file->write("<p class=\"subtitle\">" + html(options.subtitle) + "</p>");
-  file->write("<p class=\"counts\">" + std::to_string(data->records) + " error records, " +
-              std::to_string(data->failures) + " failed edits</p></header>\n");
+  std::string counts = std::to_string(data->records) + " records with failed edits, " +
+                       std::to_string(data->failures) + " failed edits";
+  if (data->recordsWithoutIdentifiers > 0)
+    counts += "; " + std::to_string(data->recordsWithoutIdentifiers) +
+              " of the records only with warnings, their identifiers not stored";
+  file->write("<p class=\"counts\">" + counts + "</p></header>\n");
+  file->write(problemsSection(*data));
   file->write(runSection(*data, options));
   file->write(chartsSection(*data));
   file->write(summarySection(data));

@@ -40,6 +40,9 @@ td.record .id { color: var(--muted); white-space: normal; }
 .field .title { color: var(--muted); }
 .field .value { font-family: ui-monospace, Menlo, Consolas, monospace; white-space: pre; }
 tr.first td { border-top: 2px solid var(--line); }
+td.record .unstored { font-style: italic; }
+#problems table { border: 2px solid var(--error); }
+#problems h2 { color: var(--error); }
 )css";
 
 const char* const kHtmlReportScript = R"js(
@@ -70,7 +73,7 @@ const char* const kHtmlReportScript = R"js(
     return has(meta.edits[f[0]], t) ||
       f[1].some(function (m) { return has(meta.messages[m][1], t); }) ||
       f[2].some(function (v) { return has(v[1], t) || has(meta.fields[v[0]][0], t); }) ||
-      rec[1].some(function (id) { return has(id, t); });
+      (rec[1] !== null && rec[1].some(function (id) { return has(id, t); }));
   }
   function applyFilter() {
     state.page = 0;
@@ -95,6 +98,10 @@ const char* const kHtmlReportScript = R"js(
     var td = add(tr, 'td', undefined, 'record');
     td.rowSpan = rows;
     add(td, 'div', 'Record #' + rec[0], 'num');
+    if (rec[1] === null) {
+      add(td, 'div', 'identifiers not stored (only warnings)', 'id unstored');
+      return;
+    }
     rec[1].forEach(function (value, i) {
       add(td, 'div', (meta.identifiers[i] || '') + ': ' + value, 'id');
     });

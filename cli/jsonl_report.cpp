@@ -92,17 +92,39 @@ std::string closingJson(const std::vector<std::pair<std::string, std::string>>& 
 
 }  // namespace
 
+std::string problemsJson(const std::vector<RunProblem>& problems) {
+  if (problems.empty()) return std::string();
+  std::string out = "{\"kind\":\"problems\",\"problems\":[";
+  for (size_t i = 0; i < problems.size(); ++i) {
+    const RunProblem& p = problems[i];
+    out.append(i > 0 ? ",{" : "{");
+    appendMember(&out, "text", p.text);
+    out.append(",\"occurrences\":").append(std::to_string(p.occurrences));
+    out.append(",\"first_record\":")
+        .append(p.firstRecord > 0 ? std::to_string(p.firstRecord) : std::string("null"));
+    out.push_back('}');
+  }
+  out.append("]}\n");
+  return out;
+}
+
 std::string failureJson(const ErrorRecord& record, const FailedEdit& failure) {
   std::string out = "{\"kind\":\"failure\",";
   appendCount(&out, "record", record.number);
-  out.append("\"identifiers\":{");
-  for (size_t i = 0; i < record.identifiers.size(); ++i) {
-    if (i > 0) out.push_back(',');
-    appendJsonString(&out, record.identifiers[i].first);
-    out.push_back(':');
-    appendJsonString(&out, record.identifiers[i].second);
+  // null, not {}: a run without identifier fields stores records whose
+  // identifiers are rightly empty.
+  if (!record.identifiersStored) {
+    out.append("\"identifiers\":null,\"edit\":");
+  } else {
+    out.append("\"identifiers\":{");
+    for (size_t i = 0; i < record.identifiers.size(); ++i) {
+      if (i > 0) out.push_back(',');
+      appendJsonString(&out, record.identifiers[i].first);
+      out.push_back(':');
+      appendJsonString(&out, record.identifiers[i].second);
+    }
+    out.append("},\"edit\":");
   }
-  out.append("},\"edit\":");
   appendEdit(&out, failure.edit);
   out.append(",\"messages\":[");
   for (size_t i = 0; i < failure.messages.size(); ++i) {
@@ -151,9 +173,14 @@ bool writeJsonLines(const std::string& databasePath, const ReportOptions& option
   }
   std::vector<std::pair<std::string, std::string>> run;
   std::vector<EditTotals> edits;
+  std::vector<RunProblem> problems;
   const bool read = reader.finish() && readRunInformation(db.connection(), &run) &&
-                    readEditTotals(db.connection(), &edits);
-  if (read) file.write(closingJson(run, edits, totals));
+                    readEditTotals(db.connection(), &edits) &&
+                    readRunProblems(db.connection(), &problems);
+  if (read) {
+    file.write(problemsJson(problems));
+    file.write(closingJson(run, edits, totals));
+  }
   // A file without its closing object tells a reader that it is not whole.
   if (!file.close() || !read) {
     *error = read ? file.error() : readFailure(databasePath, db.connection());

@@ -8,14 +8,19 @@
 
 #include "cli/check_command.h"
 #include "cli/commands.h"
+#include "cli/engine_library.h"
 #include "cli/exit_codes.h"
+#include "cli/input_guard.h"
 #include "cli/messages.h"
 #include "cli/progress_display.h"
 #include "cli/record_count.h"
+#include "cli/record_range.h"
 #include "cli/run_folder.h"
+#include "cli/run_preflight.h"
 #include "cli/run_result.h"
 #include "cli/stdout_aside.h"
 #include "platform/console.h"
+#include "platform/platform.h"
 
 using quillark_host::QuillarkLibrary;
 
@@ -46,12 +51,7 @@ bool startLibrary(QuillarkLibrary& lib) {
 
 // Chooses the run folder; false (the library's message printed) when it
 // cannot be.
-bool chooseRunFolder(QuillarkLibrary& lib, const RunFolderFiles& files, const RunArguments& a) {
-  if (files.folder.empty()) {
-    std::fprintf(stderr, "quillark: cannot find the current directory for the run folder %s: %s\n",
-                 a.runFolder.empty() ? "." : a.runFolder.c_str(), std::strerror(errno));
-    return false;
-  }
+bool chooseRunFolder(QuillarkLibrary& lib, const RunFolderFiles& files) {
   if (lib.SetRunFolder(files.folder.c_str()) == 0) return true;
   printMessages(lib.messages());
   return false;
@@ -97,47 +97,103 @@ void runLibrary(QuillarkLibrary& lib, const RunArguments& a, int lastRecord,
 const char* exitCodeHelp() {
   return "Exit status: 0 every record passed (warnings do not fail a record);\n"
          "1 records failed edits; 2 halted (Ctrl-C, SIGTERM, SIGHUP); 3 stopped\n"
-         "after a record without errors (--stop-on-clean); 4 the run met problems;\n"
-         "5 the run failed or the library could not start; 6 the reports could\n"
-         "not be written; 64 the command line was not understood.";
+         "after a record without errors (--stop-on-clean); 4 the run met problems\n"
+         "or some edits did not run (each named on standard error); 5 the run\n"
+         "failed, the library could not start, or the run did not start because\n"
+         "it would check nothing (no --editset, an edit set or layout that does\n"
+         "not load, a range without records): then nothing is written, neither\n"
+         "the log nor the error database nor a report; 6 the reports could not\n"
+         "be written; 64 the command line was not understood (also a report\n"
+         "named as the data file, the metafile, the run log or the error database).";
 }
 
-int runCommand(QuillarkLibrary& lib, const RunArguments& given) {
-  RunArguments a = given;
-  const bool fromStandardInput = a.dataFileName == "-";
-  int lastRecord = a.lastRecord;
-  if (!a.lastGiven && !fromStandardInput) {
-    int count = countRecords(a.dataFileName);
-    if (count < 0) {
-      std::fprintf(stderr, "quillark: cannot read the data file %s: %s\n",
-                   a.dataFileName.c_str(), std::strerror(errno));
-      return kFailed;
-    }
-    lastRecord = count - 1;
-  }
-  const RunFolderFiles runFiles = runFolderFiles(a.runFolder);
-  if (!startLibrary(lib)) return kFailed;
-  if (!chooseRunFolder(lib, runFiles, a)) {
-    lib.Uninitialize_API();
+// Everything that decides whether the run may start, before anything is
+// written: the data file and its range, the reports' names, the edit sets.
+// Returns -1 when the run may go on (*lastRecord and *preflight then set),
+// otherwise the exit code, the reason printed.
+static int readyToRun(const RunArguments& a, const RunFolderFiles& runFiles, int* lastRecord,
+                      RunPreflight* preflight) {
+  DataFileShape shape;
+  if (!measureDataFile(a.dataFileName, &shape)) {
+    std::fprintf(stderr, "quillark: cannot read the data file %s: %s\n",
+                 a.dataFileName.c_str(), std::strerror(errno));
     return kFailed;
   }
-  // Standard input cannot be read twice (the record count, then the run):
-  // its records wait in a file beside the error database.
+  const std::string overwritten = outputOverInput(
+      reportFiles(a.report), {{"the data file", a.dataFileName},
+                              {"the metafile", a.metafilePath},
+                              {"the run log", runFiles.runLog},
+                              {"the error database", runFiles.database}});
+  if (!overwritten.empty()) {
+    std::fprintf(stderr, "quillark: %s; try 'quillark run --help'\n", overwritten.c_str());
+    return kUsage;
+  }
+  const RecordRange range =
+      recordRange(a.firstRecord, a.lastRecord, a.lastGiven, shape.records, a.dataFileName);
+  if (!range.refusal.empty()) {
+    std::fprintf(stderr, "quillark: %s\n", range.refusal.c_str());
+    return kFailed;
+  }
+  {
+    quillark_host::EngineLibrary engine;
+    *preflight = preflightRun(engine, a.metafilePath, a.layoutTag, a.editSetTags);
+  }
+  for (const std::string& refusal : preflight->refusals)
+    std::fprintf(stderr, "quillark: %s\n", refusal.c_str());
+  if (!preflight->refusals.empty()) return kFailed;
+  if (!range.note.empty()) std::fprintf(stderr, "quillark: %s\n", range.note.c_str());
+  if (shape.otherLine > 0)
+    std::fprintf(stderr,
+                 "quillark: line %lld of %s is %lld characters long, its first line %lld:"
+                 " the run counts the file's records by the first line's length\n",
+                 shape.otherLine, a.dataFileName.c_str(), shape.otherLength, shape.firstLength);
+  for (const Finding& finding : preflight->editsNotRun)
+    std::fprintf(stderr, "quillark: %s\n", finding.line().c_str());
+  for (const Finding& finding : preflight->notChecked)
+    std::fprintf(stderr, "quillark: %s\n", finding.line().c_str());
+  *lastRecord = range.last;
+  return -1;
+}
+
+int runCommand(QuillarkLibrary& lib, const RunArguments& given, RunOutcome* outcome) {
+  RunArguments a = given;
+  const RunFolderFiles runFiles = runFolderFiles(a.runFolder);
+  const std::string named = a.runFolder.empty() ? "." : a.runFolder;
+  if (runFiles.folder.empty()) {
+    std::fprintf(stderr, "quillark: cannot find the current directory for the run folder %s: %s\n",
+                 named.c_str(), std::strerror(errno));
+    return kFailed;
+  }
+  if (!quillark::platform::isDirectory(runFiles.folder)) {
+    std::fprintf(stderr, "quillark: the run folder %s is not an existing folder\n",
+                 runFiles.folder.c_str());
+    return kFailed;
+  }
+  // Standard input cannot be read twice (the checks, then the run): its
+  // records wait in a file beside the error database, removed at the end.
   SpooledInput spool;
-  if (fromStandardInput) {
+  if (a.dataFileName == "-") {
     std::string error;
     if (!spool.fill(stdin, runFiles.databaseFolder, &error)) {
       std::fprintf(stderr, "quillark: %s\n", error.c_str());
-      lib.Uninitialize_API();
       return kFailed;
     }
     a.dataFileName = spool.path();
-    if (!a.lastGiven) lastRecord = countRecords(a.dataFileName) - 1;
+  }
+  int lastRecord = -1;
+  RunPreflight preflight;
+  const int refused = readyToRun(a, runFiles, &lastRecord, &preflight);
+  if (refused >= 0) return refused;
+  if (!startLibrary(lib)) return kFailed;
+  if (!chooseRunFolder(lib, runFiles)) {
+    lib.Uninitialize_API();
+    return kFailed;
   }
   // With a report on standard output, everything else goes to standard
   // error.
   std::FILE* console = reportsToStandardOutput(a.report) ? stderr : stdout;
   RunOutcome o;
+  o.editsNotRun = preflight.editsNotRunCount;
   runLibrary(lib, a, lastRecord, console, &o);
   const std::vector<std::string> messages = lib.messages();
   printMessages(withFileReasons(explainedMessages(messages, a.metafilePath), runFiles));
@@ -152,6 +208,7 @@ int runCommand(QuillarkLibrary& lib, const RunArguments& given) {
        resultLines(o, files, database, runLogOpened(messages) ? runFiles.runLog : std::string()))
     std::fprintf(console, "%s\n", line.c_str());
   std::fflush(console);
+  if (outcome != nullptr) *outcome = o;
   return runExitCode(o);
 }
 

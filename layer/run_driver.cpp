@@ -118,7 +118,7 @@ int EditsLayer::writeFailure(Run* state) {
   return fatal(state, text, (text + "\n").c_str());
 }
 
-void Run::engineProblem(int handle, const std::string& fallback) {
+void Run::engineProblem(int handle, const std::string& fallback, EngineTexts which) {
   callbackProblem = true;
   int error_count = 0;
   int appended = 0;
@@ -126,10 +126,11 @@ void Run::engineProblem(int handle, const std::string& fallback) {
   if (fn.Edit_GetEngineErrorsCount(handle, &error_count) == 0) {
     for (int i = 1; i <= error_count; ++i) {
       char error_buffer[1000] = {0};
-      if (fn.Edit_GetEngineErrorByIndex(handle, i, error_buffer,
-                                        sizeof error_buffer) != 0)
-        continue;
-      layer.addMessage(terminated(error_buffer));
+      const bool answered = fn.Edit_GetEngineErrorByIndex(handle, i, error_buffer,
+                                                          sizeof error_buffer) == 0;
+      const std::string text = terminated(error_buffer);
+      if (which == EngineTexts::kAnswered ? !answered : text.empty()) continue;
+      layer.addMessage(text);
       ++appended;
     }
   }

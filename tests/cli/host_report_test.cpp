@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "cli/failure_reader.h"
 #include "cli/html_report.h"
@@ -173,6 +175,176 @@ TEST(HostReportTest, UnreadableDatabaseAndUnwritableFileAreNamed) {
   const std::string target = dir.file("no-folder") + "/x.html";
   EXPECT_FALSE(quillark_cli::writeHtmlReport(smallDatabase(dir), allRecords(), target, &error));
   EXPECT_EQ(0u, error.find("cannot create " + target + ": "));
+}
+
+void execute(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(SQLITE_OK, sqlite3_open(path.c_str(), &db));
+  char* message = nullptr;
+  EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message))
+      << (message != nullptr ? message : "") << "\n" << sql;
+  sqlite3_free(message);
+  sqlite3_close(db);
+}
+
+std::string jsonLines(const std::string& database, const ReportOptions& options) {
+  const std::string out = database + ".jsonl";
+  std::string error;
+  EXPECT_TRUE(quillark_cli::writeJsonLines(database, options, out, &error)) << error;
+  return testing_support::readFile(out);
+}
+
+// The lines of `text` that start with `prefix`.
+std::vector<std::string> linesStarting(const std::string& text, const std::string& prefix) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    if (text.compare(at, prefix.size(), prefix) == 0) lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+TEST(HostReportTest, RecordsWithoutIdentifierRowFollowByNumberIn64Bits) {
+  TempDir dir;
+  const std::string database = smallDatabase(dir);
+  // Failed edits of records that have no errorrecs row (only warnings),
+  // one past 2^32, and a record number past 2^31 with its row.
+  std::string ids;
+  for (int n = 1; n < 40; ++n) ids += ", '', ''";
+  execute(database,
+          "INSERT INTO errorrecs VALUES (3000000000, 'Id', 'big'" + ids + ", 1);"
+          "INSERT INTO editfailures VALUES (4, 3000000000, 'Sex code [PE03] [DEMOG]');"
+          "INSERT INTO editfailures VALUES (5, 5000000000, 'Warn only [PE10] [W]');"
+          "INSERT INTO editerrors VALUES (0, 5, 'Check the state', 'W');"
+          "INSERT INTO editfailures VALUES (6, 4, 'Warn only [PE10] [W]');"
+          "INSERT INTO editfailures VALUES (7, 4, 'Warn also [PE11] [W]');");
+  const std::string export_ = jsonLines(database, allRecords());
+  std::vector<std::string> records;
+  for (const std::string& line : linesStarting(export_, "{\"kind\":\"failure\""))
+    records.push_back(line.substr(0, line.find(",\"edit\"")));
+  const std::vector<std::string> expected = {
+      "{\"kind\":\"failure\",\"record\":7,\"identifiers\":{\"Id\":\"007\"}",
+      "{\"kind\":\"failure\",\"record\":3,\"identifiers\":{\"Id\":\"x\\\"<y>\"}",
+      "{\"kind\":\"failure\",\"record\":3,\"identifiers\":{\"Id\":\"x\\\"<y>\"}",
+      "{\"kind\":\"failure\",\"record\":3000000001,\"identifiers\":{\"Id\":\"big\"}",
+      "{\"kind\":\"failure\",\"record\":5,\"identifiers\":null",
+      "{\"kind\":\"failure\",\"record\":5,\"identifiers\":null",
+      "{\"kind\":\"failure\",\"record\":5000000001,\"identifiers\":null"};
+  EXPECT_EQ(expected, records) << export_;
+  EXPECT_NE(std::string::npos, export_.find("\"records\":5,\"failures\":7,")) << export_;
+
+  // The range counts along the same order: the fifth record is the first
+  // without a row.
+  ReportOptions range = allRecords();
+  range.firstErrorRecord = 3;
+  range.lastErrorRecord = 3;
+  EXPECT_EQ(2u, linesStarting(jsonLines(database, range), "{\"kind\":\"failure\",\"record\":5,")
+                    .size());
+
+  const std::string out = dir.file("big.html");
+  std::string error;
+  ASSERT_TRUE(quillark_cli::writeHtmlReport(database, allRecords(), out, &error)) << error;
+  const std::string page = testing_support::readFile(out);
+  EXPECT_NE(std::string::npos, page.find(",[3000000001,[\"big\"],")) << page;
+  EXPECT_NE(std::string::npos, page.find(",[5000000001,null,[")) << page;
+  EXPECT_NE(std::string::npos, page.find("5 records with failed edits, 7 failed edits; 2 of the "
+                                         "records only with warnings, their identifiers not "
+                                         "stored"));
+  EXPECT_NE(std::string::npos, page.find("<title>Warn only [PE10] [W]: 2</title>"));
+}
+
+TEST(HostReportTest, RunProblemsComeFirstAndAnEmptyTableChangesNothing) {
+  TempDir dir;
+  const std::string database = smallDatabase(dir);
+  execute(database, "DROP TABLE IF EXISTS runproblems;");
+  const std::string without = jsonLines(database, allRecords());
+  const std::string page = dir.file("page.html");
+  std::string error;
+  ASSERT_TRUE(quillark_cli::writeHtmlReport(database, allRecords(), page, &error)) << error;
+  const std::string pageWithout = testing_support::readFile(page);
+
+  execute(database,
+          "CREATE TABLE runproblems( problemnum INTEGER, problem TEXT, occurrences INTEGER, "
+          "firstrecnum INTEGER );");
+  EXPECT_EQ(without, jsonLines(database, allRecords()));
+  ASSERT_TRUE(quillark_cli::writeHtmlReport(database, allRecords(), page, &error)) << error;
+  EXPECT_EQ(pageWithout, testing_support::readFile(page));
+
+  execute(database,
+          "INSERT INTO runproblems VALUES (2, 'Record <7> too long', 1, 6);"
+          "INSERT INTO runproblems VALUES (1, 'Edit set NOPE could not be loaded.', 3000, "
+          "NULL);");
+  const std::string with = jsonLines(database, allRecords());
+  const size_t closing = without.find("{\"kind\":\"summary\"");
+  EXPECT_EQ(without.substr(0, closing) +
+                "{\"kind\":\"problems\",\"problems\":[{\"text\":\"Edit set NOPE could not be "
+                "loaded.\",\"occurrences\":3000,\"first_record\":null},{\"text\":\"Record <7> "
+                "too long\",\"occurrences\":1,\"first_record\":7}]}\n" +
+                without.substr(closing),
+            with);
+  ASSERT_TRUE(quillark_cli::writeHtmlReport(database, allRecords(), page, &error)) << error;
+  const std::string shown = testing_support::readFile(page);
+  const size_t problems = shown.find("<section id=\"problems\">");
+  EXPECT_NE(std::string::npos, problems);
+  EXPECT_EQ(problems, shown.find("<section"));
+  EXPECT_NE(std::string::npos, shown.find("<td>Record &lt;7&gt; too long</td>"));
+}
+
+TEST(HostReportTest, TheLargestRangeOfTheOptionsDoesNotOverflow) {
+  TempDir dir;
+  const std::string database = smallDatabase(dir);
+  const struct {
+    int first, last;
+    const char* shown;
+  } cases[] = {
+      {0, 2147483647, "1 to 2147483648"},
+      {2147483647, 2147483647, "2147483648 to 2147483648"},
+      {2147483647, -1, "2147483648 to the last"},
+      {-2147483647 - 1, 0, "1 to 1"},
+  };
+  for (const auto& c : cases) {
+    ReportOptions options = allRecords();
+    options.firstErrorRecord = c.first;
+    options.lastErrorRecord = c.last;
+    const std::string out = dir.file("range.html");
+    std::string error;
+    ASSERT_TRUE(quillark_cli::writeHtmlReport(database, options, out, &error)) << error;
+    EXPECT_NE(std::string::npos, testing_support::readFile(out).find(
+                                     std::string("Records shown</th><td>") + c.shown + "<"))
+        << c.shown;
+  }
+}
+
+TEST(HostReportTest, ADatabaseThatCannotBeReadIsNamedWithTheReason) {
+  TempDir dir;
+  const std::string database = smallDatabase(dir);
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(SQLITE_OK, sqlite3_open(database.c_str(), &holder));
+  ASSERT_EQ(SQLITE_OK, sqlite3_exec(holder, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr));
+  std::string error;
+  EXPECT_FALSE(quillark_cli::writeJsonLines(database, allRecords(), dir.file("x.jsonl"), &error));
+  EXPECT_EQ("cannot open the error database " + database + ": database is locked", error);
+  sqlite3_exec(holder, "ROLLBACK;", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+
+  const std::string other = dir.file("other.db");
+  execute(other, "CREATE TABLE t(x);");
+  EXPECT_FALSE(quillark_cli::writeHtmlReport(other, allRecords(), dir.file("x.html"), &error));
+  EXPECT_EQ("cannot open the error database " + other +
+                ": it is not an error database (a table is missing)",
+            error);
+  const std::string text = dir.file("text.db");
+  {
+    std::FILE* f = std::fopen(text.c_str(), "wb");
+    ASSERT_NE(nullptr, f);
+    std::fputs("plain text, no database at all", f);
+    std::fclose(f);
+  }
+  EXPECT_FALSE(quillark_cli::writeJsonLines(text, allRecords(), dir.file("y.jsonl"), &error));
+  EXPECT_EQ("cannot open the error database " + text + ": file is not a database", error);
 }
 
 }  // namespace

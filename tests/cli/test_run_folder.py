@@ -59,7 +59,7 @@ def test_a_run_dir_that_does_not_exist_is_refused(quillark, failing, tmp_path):
     done = run_in(quillark, failing, quillark.relative(missing))
     assert done.returncode == 5
     assert lines(done.stderr) == [
-        "quillark: Run folder is not an existing folder: " + spelt(missing)]
+        "quillark: the run folder %s is not an existing folder" % spelt(missing)]
     assert done.stdout == b""
     assert not missing.exists()
 
@@ -131,7 +131,8 @@ def test_an_engine_that_cannot_be_loaded_is_named_with_where_and_why(failing, tm
             shutil.copy2(os.path.join(beside, name), folder / name)
     program = folder / os.path.basename(PROGRAM)
     done = subprocess.run(RUNNER + [str(program), "run", "--metafile", str(failing.metafile),
-                                    "--layout", "PERSONNEL", "--data", str(failing.data), "-q"],
+                                    "--layout", "PERSONNEL", "--data", str(failing.data),
+                                    "--editset", "PERS_CORE", "-q"],
                           cwd=folder, capture_output=True, timeout=600,
                           # The sanitizer build's dlopen needs the folder named.
                           env=dict(os.environ, LD_LIBRARY_PATH=str(folder)))

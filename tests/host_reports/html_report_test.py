@@ -45,6 +45,8 @@ PROBE = """<script>(function () {
                return Array.prototype.map.call(tr.querySelectorAll('.msg .type'),
                  function (e) { return e.textContent; }); }) };
   };
+  out.sections = all('body > section').map(function (e) { return e.id; });
+  out.problems = texts('#problems td');
   out.editChart = texts('#chart-edits g.bar title');
   out.fieldChart = texts('#chart-fields g.bar title');
   out.initial = seen();
@@ -88,7 +90,7 @@ PROBE = """<script>(function () {
 def chromium(*args):
     """Runs headless Chromium with a fresh profile; its output and log."""
     with tempfile.TemporaryDirectory(prefix="qk-chromium-") as profile:
-        command = ["chromium", "--headless", "--disable-gpu", "--no-first-run",
+        command = ["chromium", "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                    "--disable-background-networking", "--disable-component-update",
                    "--disable-sync", "--user-data-dir=" + profile,
                    "--enable-logging=stderr", "--v=0"]
@@ -109,27 +111,28 @@ class Database:
         self.db = sqlite3.connect(path)
         self.db.text_factory = lambda b: b.decode("utf-8", "replace")
 
+    # Every record with failed edits counts, also one with nothing but
+    # warnings, which has failure rows and no record row.
     def edits_by_records(self):
-        # The reports list the records of errorrecs only: a record with
-        # nothing but warnings has failure rows and no record row.
         return self.db.execute("SELECT editname, count(DISTINCT recnum) AS n FROM editfailures "
-                               "WHERE recnum IN (SELECT recnum FROM errorrecs) "
                                "GROUP BY editname ORDER BY n DESC").fetchall()
+
+    def records(self):
+        return self.db.execute("SELECT count(*) FROM (SELECT recnum FROM errorrecs UNION "
+                               "SELECT recnum FROM editfailures)").fetchone()[0]
 
     def records_with_type(self, kind):
         return self.db.execute(
             "SELECT count(DISTINCT f.recnum) FROM editfailures f JOIN editerrors e "
-            "ON e.failededitid = f.failededitid WHERE e.msg_type = ? "
-            "AND f.recnum IN (SELECT recnum FROM errorrecs)", (kind,)).fetchone()[0]
+            "ON e.failededitid = f.failededitid WHERE e.msg_type = ?", (kind,)).fetchone()[0]
 
     def records_with_text(self, needle):
         needle = needle.lower()
         found = set()
         for recnum, edit, fid in self.db.execute(
-                "SELECT recnum, editname, failededitid FROM editfailures "
-                "WHERE recnum IN (SELECT recnum FROM errorrecs)").fetchall():
+                "SELECT recnum, editname, failededitid FROM editfailures").fetchall():
             ids = self.db.execute("SELECT id0val, id1val, id2val FROM errorrecs WHERE recnum = ?",
-                                  (recnum,)).fetchone()
+                                  (recnum,)).fetchone() or []
             texts = [edit] + [v for v in ids if v]
             texts += [m for (m,) in self.db.execute(
                 "SELECT msg FROM editerrors WHERE failededitid = ?", (fid,))]
@@ -179,7 +182,7 @@ class HtmlReportTest(host_reports.ReportTestCase):
         self.assertEqual(dict(ranked), {**dict(ranked), **{e: int(n) for e, n in bars}})
         self.assertTrue(seen["fieldChart"])
 
-        records = db.db.execute("SELECT count(*) FROM errorrecs").fetchone()[0]
+        records = db.records()
         self.assertEqual(50, len(seen["initial"]["records"]))
         self.assertIn("of %d, page 1 of %d" % (records, (records + 49) // 50),
                       seen["initial"]["status"])
@@ -206,6 +209,67 @@ class HtmlReportTest(host_reports.ReportTestCase):
         chromium("--window-size=1280,2400", "--hide-scrollbars", "--screenshot=" + shot,
                  "file://" + report)
         self.assertGreater(os.path.getsize(shot), 10000)
+
+    def test_the_page_holds_every_failed_edit_of_the_demo(self):
+        # Read from the page's own JSON: each failed edit of editfailures
+        # once, records without a record row marked; the counts at the top,
+        # the charts and the summary totals agree with the tables.
+        report = self.report(self.demo, "demo-data.html")
+        with open(report, encoding="utf-8") as f:
+            page = f.read()
+        meta = json.loads(re.search(r'id="qk-meta">(.*?)</script>', page).group(1))
+        chunks = [json.loads(c) for c in re.findall(r'id="qk-chunk-\d+">(.*?)</script>', page)]
+        records = [rec for chunk in chunks for rec in chunk]
+        got = sorted((rec[0] - 1, meta["edits"][f[0]]) for rec in records for f in rec[2])
+        db = Database(self.demo)
+        rows = db.db.execute("SELECT recnum, editname FROM editfailures").fetchall()
+        self.assertEqual(sorted(rows), got)
+        unnamed = [rec[0] - 1 for rec in records if rec[1] is None]
+        self.assertEqual([r for (r,) in db.db.execute(
+            "SELECT DISTINCT recnum FROM editfailures WHERE recnum NOT IN "
+            "(SELECT recnum FROM errorrecs) ORDER BY recnum")], unnamed)
+        self.assertGreater(len(unnamed), 0)
+        self.assertEqual(db.records(), meta["records"])
+        self.assertEqual(len(rows), meta["failures"])
+        self.assertIn("%d records with failed edits, %d failed edits; %d of the records only "
+                      "with warnings" % (db.records(), len(rows), len(unnamed)), page)
+        bars = re.findall(r'<figure class="chart" id="chart-edits">(.*?)</figure>', page)[0]
+        ranked = db.edits_by_records()
+        shown = [html.unescape(t).rsplit(": ", 1) for t in re.findall(r"<title>(.*?)</title>", bars)]
+        # Ties may stand in either order; each bar has its edit's count.
+        self.assertEqual([n for _, n in ranked[:12]], [int(n) for _, n in shown])
+        self.assertEqual({e: str(n) for e, n in ranked}, {**{e: str(n) for e, n in ranked},
+                                                         **dict(shown)})
+        totals = db.db.execute("SELECT sum(errors), sum(error_messages), sum(warns), "
+                               "sum(warning_messages), sum(skips) FROM editsummaries "
+                               "WHERE skipped = 0 AND suppressed = 0 AND syntax_error = 0"
+                               ).fetchone()
+        foot = re.search(r"<tfoot><tr><th>Totals</th>(.*?)</tr>", page).group(1)
+        self.assertEqual([str(n) for n in totals], re.findall(r'<td class="n">(\d+)</td>', foot))
+        types = dict(db.db.execute("SELECT msg_type, count(*) FROM editerrors GROUP BY 1"))
+        self.assertEqual((types["E"], types["W"]), (totals[1], totals[3]))
+
+    def test_run_problems_lead_the_page(self):
+        path = os.path.join(self.work.path, "problems.db")
+        with open(self.hostile, "rb") as source, open(path, "wb") as copy:
+            copy.write(source.read())
+        db = sqlite3.connect(path)
+        db.execute("CREATE TABLE runproblems( problemnum INTEGER, problem TEXT, "
+                   "occurrences INTEGER, firstrecnum INTEGER );")
+        db.commit()
+        plain = self.report(path, "no-problems.html")
+        db.executemany("INSERT INTO runproblems VALUES (?, ?, ?, ?)", [
+            (1, "Edit set <NOPE> could not be loaded.", 3000, None), (2, "Record cut", 2, 4)])
+        db.commit()
+        db.close()
+        with open(plain, "rb") as f, open(self.report(self.hostile, "hostile-plain.html"), "rb") as g:
+            self.assertEqual(g.read(), f.read(), "an empty table changes nothing")
+        # The text leaves out the record whose value is no UTF-8: --dump-dom
+        # stops at the lone surrogate that the page holds for it.
+        seen = self.probe(self.report(path, "problems.html"), {"edit": "", "text": "plain"})
+        self.assertEqual("problems", seen["sections"][0])
+        self.assertEqual(["Edit set <NOPE> could not be loaded.", "3000", "\u2013",
+                          "Record cut", "2", "5"], seen["problems"])
 
     def test_hostile_texts_are_shown_as_text(self):
         report = self.report(self.hostile, "hostile.html", "--title", HOSTILE_TITLE)

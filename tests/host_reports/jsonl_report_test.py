@@ -7,6 +7,7 @@ Usage: jsonl_report_test.py BIN_DIR (the folder holding quillark and its
 libraries)."""
 import json
 import os
+import re
 import sqlite3
 import sys
 import unittest
@@ -52,12 +53,17 @@ def expected_export(path):
     columns = [c for c in columns if c in ["id%dval" % n for n in range(40)]]
     query = "SELECT * FROM errorrecs" + (" ORDER BY " + ",".join(columns) if columns else "")
     objects, types = [], {}
-    records = db.execute(query).fetchall()
-    for rec in records:
-        ids = {decoded(rec[2 * i + 1]): decoded(rec[2 * i + 2]) for i in range(identifiers)}
+    records = [(rec[0], {decoded(rec[2 * i + 1]): decoded(rec[2 * i + 2])
+                         for i in range(identifiers)}) for rec in db.execute(query)]
+    # Then the records with failed edits but no record row (only warnings),
+    # by record number, their identifiers not stored.
+    records += [(recnum, None) for (recnum,) in db.execute(
+        "SELECT DISTINCT recnum FROM editfailures WHERE recnum NOT IN "
+        "(SELECT recnum FROM errorrecs) ORDER BY recnum")]
+    for recnum, ids in records:
         for failure_id, name in db.execute(
                 "SELECT failededitid, editname FROM editfailures WHERE recnum = ? ORDER BY rowid",
-                (rec[0],)).fetchall():
+                (recnum,)).fetchall():
             messages = [{"type": decoded(t), "text": decoded(m)} for m, t in db.execute(
                 "SELECT msg, msg_type FROM editerrors WHERE failededitid = ? ORDER BY rowid",
                 (failure_id,))]
@@ -69,7 +75,7 @@ def expected_export(path):
                           "SELECT field_title, field_value, field_column_num, data_type, "
                           "field_Number FROM editfields WHERE failededitid = ? ORDER BY rowid",
                           (failure_id,))]
-            objects.append({"kind": "failure", "record": rec[0] + 1, "identifiers": ids,
+            objects.append({"kind": "failure", "record": recnum + 1, "identifiers": ids,
                             "edit": split_display(decoded(name)), "messages": messages,
                             "fields": fields})
     edits = {}
@@ -88,8 +94,15 @@ def expected_export(path):
                    "skips": e[2], "skipped": e[5], "suppressed": e[6], "syntax_error": e[7]}
                   for name, e in sorted(edits.items())],
     }
+    problems = []
+    if db.execute("SELECT 1 FROM sqlite_master WHERE name = 'runproblems'").fetchone():
+        problems = [{"text": decoded(t), "occurrences": n,
+                     "first_record": None if first is None else first + 1}
+                    for t, n, first in db.execute(
+                        "SELECT problem, occurrences, firstrecnum FROM runproblems "
+                        "ORDER BY problemnum")]
     db.close()
-    return objects + [summary]
+    return objects + ([{"kind": "problems", "problems": problems}] if problems else []) + [summary]
 
 
 class JsonLinesTest(host_reports.ReportTestCase):
@@ -114,6 +127,30 @@ class JsonLinesTest(host_reports.ReportTestCase):
         piped = self.work.run("report", self.demo, "--format", "jsonl", "--report", "-")
         self.assertEqual(raw, piped.stdout)
 
+    def test_every_failed_edit_of_the_demo_once_and_totals_agree(self):
+        # A record with only warnings has no errorrecs row; its failed edits
+        # are there all the same, and the totals agree with the tables.
+        _, objects = self.export(self.demo)
+        failures = [o for o in objects if o["kind"] == "failure"]
+        summary = objects[-1]
+        db = sqlite3.connect(self.demo)
+        rows = db.execute("SELECT recnum, editname FROM editfailures").fetchall()
+        unnamed = db.execute("SELECT count(DISTINCT recnum) FROM editfailures WHERE recnum NOT IN "
+                             "(SELECT recnum FROM errorrecs)").fetchone()[0]
+        types = dict(db.execute("SELECT msg_type, count(*) FROM editerrors GROUP BY msg_type"))
+        db.close()
+        self.assertGreater(unnamed, 0, "the demo has records with only warnings")
+        got = sorted((o["record"] - 1, "%s [%s] [%s]" % (o["edit"]["name"], o["edit"]["tag"],
+                                                         o["edit"]["qualifier"]))
+                     for o in failures)
+        self.assertEqual(sorted(rows), got)
+        self.assertEqual(unnamed, len({o["record"] for o in failures if o["identifiers"] is None}))
+        self.assertEqual(len({r for r, _ in rows}), summary["records"])
+        self.assertEqual(len(rows), summary["failures"])
+        self.assertEqual(types, summary["messages"])
+        self.assertEqual(types["E"], sum(e["error_messages"] for e in summary["edits"]))
+        self.assertEqual(types["W"], sum(e["warning_messages"] for e in summary["edits"]))
+
     def test_bytes_that_are_not_utf8_survive_as_escapes(self):
         raw, objects = self.export(self.hostile)
         self.assertEqual(expected_export(self.hostile), objects)
@@ -124,6 +161,47 @@ class JsonLinesTest(host_reports.ReportTestCase):
         self.assertEqual({"tag": "X1", "name": "Bad <b>edit</b>", "qualifier": "Q"},
                          objects[0]["edit"])
         self.assertEqual({"E": 1, "W": 1, "M": 1, "X": 1}, objects[-1]["messages"])
+
+    def test_run_problems_come_before_the_closing_object(self):
+        raw, _ = self.export(self.hostile)
+        empty = self.copy_with_problems("empty-problems.db", [])
+        self.assertEqual(raw, self.export(empty)[0], "an empty table changes nothing")
+        problems = [(1, "Edit set NOPE could not be loaded.", 3000, None),
+                    (2, "Record 7 <b>cut</b>", 1, 6)]
+        raw, objects = self.export(self.copy_with_problems("problems.db", problems))
+        self.assertEqual(expected_export(self.work.path + "/problems.db"), objects)
+        self.assertEqual({"kind": "problems", "problems": [
+            {"text": "Edit set NOPE could not be loaded.", "occurrences": 3000,
+             "first_record": None},
+            {"text": "Record 7 <b>cut</b>", "occurrences": 1, "first_record": 7}]}, objects[-2])
+        self.assertEqual("summary", objects[-1]["kind"])
+
+    def copy_with_problems(self, name, rows):
+        path = os.path.join(self.work.path, name)
+        with open(self.hostile, "rb") as source, open(path, "wb") as copy:
+            copy.write(source.read())
+        db = sqlite3.connect(path)
+        db.execute("CREATE TABLE runproblems( problemnum INTEGER, problem TEXT, "
+                   "occurrences INTEGER, firstrecnum INTEGER );")
+        db.executemany("INSERT INTO runproblems VALUES (?, ?, ?, ?)", rows)
+        db.commit()
+        db.close()
+        return path
+
+    def test_the_largest_ranges_of_the_options(self):
+        # int arithmetic on these overflowed (the sanitizer build aborts).
+        for options, records, shown in [
+                (["--last-error", "2147483647"], [1, 5, 10], "1 to 2147483648"),
+                (["--first-error", "2147483647"], [], "2147483648 to the last"),
+                (["--first-error", "2", "--last-error", "2147483647"], [10], "3 to 2147483648")]:
+            _, objects = self.export(self.hostile, *options)
+            self.assertEqual(records, [o["record"] for o in objects if o["kind"] == "failure"],
+                             options)
+            page = os.path.join(self.work.path, "range.html")
+            self.work.run("report", self.hostile, "--format", "html", "--report", page, *options)
+            with open(page, encoding="utf-8") as f:
+                row = re.search(r"Records shown</th><td>([^<]*)<", f.read())
+            self.assertEqual(shown, row and row.group(1), options)
 
     def test_record_range_of_the_report_options(self):
         _, objects = self.export(self.hostile, "--first-error", "1", "--last-error", "1")

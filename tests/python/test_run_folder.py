@@ -59,12 +59,21 @@ def test_an_engine_that_cannot_be_loaded_says_where_and_why(tmp_path):
     beside = Path(LIBRARY).parent
     for name in ("libquillark.so", "libquillark_sqlite3.so"):
         shutil.copy2(beside / name, tmp_path / name)
-    with pytest.raises(QuillarkError) as failed:
-        quillark.Library(tmp_path / "libquillark.so")
+    # A process of its own: an engine of that name already loaded here
+    # would be the one the library gets.
+    script = ("import quillark, sys\n"
+              "try:\n"
+              "    quillark.Library(sys.argv[1])\n"
+              "except quillark.QuillarkError as e:\n"
+              "    print('\\n'.join(e.messages))\n")
+    done = subprocess.run([sys.executable, "-c", script, str(tmp_path / "libquillark.so")],
+                          capture_output=True, text=True, cwd=tmp_path,
+                          env=dict(os.environ, PYTHONPATH=str(PYTHON_FOLDER)))
     engine = tmp_path / "libORVEN50.so"
-    assert failed.value.messages == [
+    assert done.stdout.splitlines() == [
         "Failure to load library libORVEN50.so (looked beside %s: %s: cannot open shared "
-        "object file: No such file or directory)" % (tmp_path / "libquillark.so", engine)]
+        "object file: No such file or directory)" % (tmp_path / "libquillark.so", engine)], \
+        done.stderr
 
 
 def test_the_version_is_the_librarys(lib):
