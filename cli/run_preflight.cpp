@@ -1,5 +1,7 @@
 #include "cli/run_preflight.h"
 
+#include "platform/system_reason.h"
+
 #include <algorithm>
 #include <set>
 
@@ -58,7 +60,12 @@ RunPreflight preflightRun(const EngineLibrary& engine, const std::string& metafi
                           const std::vector<std::string>& editSetTags) {
   RunPreflight out;
   if (!engine.complete()) {
-    out.refusals.push_back(std::string("cannot load ") + quillark::platform::kEngineLibraryFile);
+    // Why, as the system says it (or what the engine lacks).
+    std::string reason = quillark::platform::loadRefusal(quillark::platform::kEngineLibraryFile);
+    for (const std::string& name : engine.missing())
+      reason += (reason.empty() ? "it lacks " : ", ") + name;
+    out.refusals.push_back(std::string("cannot load ") + quillark::platform::kEngineLibraryFile +
+                           (reason.empty() ? "" : ": " + reason));
     return out;
   }
   {
