@@ -1,11 +1,10 @@
 #include "cli/run_preflight.h"
 
-#include "platform/system_reason.h"
-
 #include <algorithm>
 #include <set>
 
 #include "cli/check_command.h"
+#include "platform/system_reason.h"
 
 namespace quillark_cli {
 
