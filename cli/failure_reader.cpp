@@ -29,19 +29,17 @@ EditName splitDisplayName(const std::string& display) {
 
 namespace {
 
-// The number by which the reports name a record: the stored zero-based
-// number + 1.  The largest stored value, which has no successor, stays as
-// it is rather than wrap.
-long long reportNumber(long long recnum) {
-  return recnum < std::numeric_limits<long long>::max() ? recnum + 1 : recnum;
-}
-
 // a + b for counters read from a file that need not hold sane values.
 long long addCount(long long a, long long b) {
   long long sum;
   if (__builtin_add_overflow(a, b, &sum))
     return b > 0 ? std::numeric_limits<long long>::max() : std::numeric_limits<long long>::min();
   return sum;
+}
+
+// The text of `column`, decoded when a decoder was given.
+std::string decoded(const quillark::db::Statement& stmt, int column, TextDecoder* decoder) {
+  return decoder != nullptr ? decoder->decode(stmt.columnView(column)) : stmt.columnText(column);
 }
 
 }  // namespace
@@ -52,7 +50,13 @@ bool FailureReader::Rows::step(bool* failed) {
   return result == quillark::db::Step::kRow;
 }
 
-FailureReader::FailureReader(quillark::db::Connection& db, const ReportOptions& options)
+
+long long recordNumber(long long recnum) {
+  return recnum < std::numeric_limits<long long>::max() ? recnum + 1 : recnum;
+}
+
+FailureReader::FailureReader(quillark::db::Connection& db, const ReportOptions& options,
+                             TextDecoder* decoder)
     : transaction_(db),
       order_(quillark::readRecordOrder(db)),
       records_(db, quillark::shownRecordQuery(order_)),
@@ -65,13 +69,18 @@ FailureReader::FailureReader(quillark::db::Connection& db, const ReportOptions& 
       fields_(db,
               "SELECT field_title, field_value, field_column_num, data_type, field_Number "
               "FROM editfields WHERE failededitid == ?;"),
-      last_(options.lastErrorRecord) {
+      last_(options.lastErrorRecord),
+      decoder_(decoder) {
   const long long first = std::max(0, options.firstErrorRecord);
   haveRecord_ = stepRecord();
   while (haveRecord_ && index_ < first) {
     haveRecord_ = stepRecord();
     ++index_;
   }
+}
+
+std::string FailureReader::text(const quillark::db::Statement& stmt, int column) const {
+  return decoded(stmt, column, decoder_);
 }
 
 bool FailureReader::stepRecord() {
@@ -88,16 +97,16 @@ bool FailureReader::next(ErrorRecord* record) {
   record->failures.clear();
   if (inUnnamed_) {
     const long long recnum = unnamed_.stmt.columnInt64(0);
-    record->number = reportNumber(recnum);
+    record->number = recordNumber(recnum);
     record->identifiersStored = false;
     readFailures(recnum, record);
   } else {
     const quillark::db::Statement& rec = records_.stmt;
     const long long recnum = rec.columnInt64(0);
-    record->number = reportNumber(recnum);
+    record->number = recordNumber(recnum);
     record->identifiersStored = true;
     for (int i = 0; i < order_.identifierCount; ++i)
-      record->identifiers.emplace_back(rec.columnText(2 * i + 1), rec.columnText(2 * i + 2));
+      record->identifiers.emplace_back(text(rec, 2 * i + 1), text(rec, 2 * i + 2));
     readFailures(recnum, record);
   }
   haveRecord_ = stepRecord();
@@ -109,17 +118,17 @@ void FailureReader::readFailures(long long recnum, ErrorRecord* record) {
   if (!failures_.stmt.bindInt64(1, recnum)) failed_ = true;
   while (failures_.step(&failed_)) {
     FailedEdit failure;
-    failure.edit = splitDisplayName(failures_.stmt.columnText(1));
+    failure.edit = splitDisplayName(text(failures_.stmt, 1));
     const long long id = failures_.stmt.columnInt64(0);
     if (!messages_.stmt.bindInt64(1, id)) failed_ = true;
     while (messages_.step(&failed_))
-      failure.messages.push_back({messages_.stmt.columnText(1), messages_.stmt.columnText(0)});
+      failure.messages.push_back({text(messages_.stmt, 1), text(messages_.stmt, 0)});
     messages_.stmt.reset();
     if (!fields_.stmt.bindInt64(1, id)) failed_ = true;
     while (fields_.step(&failed_))
-      failure.fields.push_back({fields_.stmt.columnText(0), fields_.stmt.columnText(1),
-                                fields_.stmt.columnText(2), fields_.stmt.columnText(3),
-                                fields_.stmt.columnText(4)});
+      failure.fields.push_back({text(fields_.stmt, 0), text(fields_.stmt, 1),
+                                text(fields_.stmt, 2), text(fields_.stmt, 3),
+                                text(fields_.stmt, 4)});
     fields_.stmt.reset();
     record->failures.push_back(std::move(failure));
   }
@@ -131,7 +140,8 @@ bool FailureReader::finish() {
   return ended && order_.read && !failed_;
 }
 
-bool readEditTotals(quillark::db::Connection& db, std::vector<EditTotals>* totals) {
+bool readEditTotals(quillark::db::Connection& db, std::vector<EditTotals>* totals,
+                    TextDecoder* decoder) {
   std::map<std::string, EditTotals> byName;
   quillark::db::Statement rows(
       db, "SELECT editname, errors, warns, skips, error_messages, warning_messages, skipped, "
@@ -150,21 +160,26 @@ bool readEditTotals(quillark::db::Connection& db, std::vector<EditTotals>* total
     t.syntaxError = t.syntaxError || rows.columnInt64(8) != 0;
   }
   totals->clear();
-  for (auto& entry : byName) totals->push_back(std::move(entry.second));
+  for (auto& entry : byName) {
+    if (decoder != nullptr) entry.second.edit = splitDisplayName(decoder->decode(entry.first));
+    totals->push_back(std::move(entry.second));
+  }
   return step == quillark::db::Step::kDone;
 }
 
 bool readRunInformation(quillark::db::Connection& db,
-                        std::vector<std::pair<std::string, std::string>>* rows) {
+                        std::vector<std::pair<std::string, std::string>>* rows,
+                        TextDecoder* decoder) {
   rows->clear();
   quillark::db::Statement q(db, "SELECT key, value FROM editrun;");
   quillark::db::Step step;
   while ((step = q.step()) == quillark::db::Step::kRow)
-    rows->emplace_back(q.columnText(0), q.columnText(1));
+    rows->emplace_back(decoded(q, 0, decoder), decoded(q, 1, decoder));
   return step == quillark::db::Step::kDone;
 }
 
-bool readRunProblems(quillark::db::Connection& db, std::vector<RunProblem>* problems) {
+bool readRunProblems(quillark::db::Connection& db, std::vector<RunProblem>* problems,
+                     TextDecoder* decoder) {
   problems->clear();
   // Names compare without case, as SQLite finds them; a view of that name
   // is read like the table (it cannot yield more than the rows it selects,
@@ -181,10 +196,10 @@ bool readRunProblems(quillark::db::Connection& db, std::vector<RunProblem>* prob
   quillark::db::Step step;
   while ((step = q.step()) == quillark::db::Step::kRow) {
     RunProblem p;
-    p.text = q.columnText(0);
+    p.text = decoded(q, 0, decoder);
     p.occurrences = q.columnInt64(1);
     const long long first = q.columnInt64(3);
-    p.firstRecord = q.columnInt64(2) != 0 || first < 0 ? 0 : reportNumber(first);
+    p.firstRecord = q.columnInt64(2) != 0 || first < 0 ? -1 : first;
     problems->push_back(std::move(p));
   }
   return step == quillark::db::Step::kDone;

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "cli/run_problems.h"
+#include "cli/text_encoding.h"
 #include "database/sqlite_database.h"
 #include "quillark.h"
 #include "report/report_queries.h"
@@ -57,6 +59,10 @@ struct ErrorRecord {
   std::vector<FailedEdit> failures;
 };
 
+// The number by which the reports name the record of a stored zero-based
+// record number: `recnum` + 1 (the largest value, which has none, as it is).
+long long recordNumber(long long recnum);
+
 // The counters of one edit, rows of the same display text added up.
 struct EditTotals {
   EditName edit;
@@ -64,21 +70,15 @@ struct EditTotals {
   bool skipped = false, suppressed = false, syntaxError = false;
 };
 
-// One distinct problem the run met: its text, how often, and the number
-// (as the reports count records, from 1) of the record at which it was
-// first met, 0 when it was met outside the record loop.
-struct RunProblem {
-  std::string text;
-  long long occurrences = 0;
-  long long firstRecord = 0;
-};
-
 // FailureReader: the records of an open database in report order within
 // the range of `options` (firstErrorRecord, lastErrorRecord; a negative
 // first counts as 0), read inside one read transaction that finish() ends.
+// Every text read passes through `decoder` when one is given (it must
+// outlive the reader); otherwise texts are the stored bytes.
 class FailureReader {
  public:
-  FailureReader(quillark::db::Connection& db, const ReportOptions& options);
+  FailureReader(quillark::db::Connection& db, const ReportOptions& options,
+                TextDecoder* decoder = nullptr);
   FailureReader(const FailureReader&) = delete;
   FailureReader& operator=(const FailureReader&) = delete;
 
@@ -101,6 +101,7 @@ class FailureReader {
   // Steps the current phase's record query to its next row; false at its end.
   bool stepRecord();
   void readFailures(long long recnum, ErrorRecord* record);
+  std::string text(const quillark::db::Statement& stmt, int column) const;
 
   quillark::db::Transaction transaction_;
   quillark::RecordOrder order_;
@@ -114,21 +115,27 @@ class FailureReader {
   bool haveRecord_ = false;
   long long index_ = 0;  // of the current record in report order
   long long last_;       // the last index to read; negative: no limit
+  TextDecoder* decoder_;
 };
 
 // The edit summaries, one entry per display text in byte order; false when
-// the query failed.
-bool readEditTotals(quillark::db::Connection& db, std::vector<EditTotals>* totals);
+// the query failed.  Edits are told apart by their stored display texts;
+// `decoder` (when given) decodes them afterwards.
+bool readEditTotals(quillark::db::Connection& db, std::vector<EditTotals>* totals,
+                    TextDecoder* decoder = nullptr);
 
 // The run information rows (key, value) in the order the run wrote them;
 // false when the query failed.
 bool readRunInformation(quillark::db::Connection& db,
-                        std::vector<std::pair<std::string, std::string>>* rows);
+                        std::vector<std::pair<std::string, std::string>>* rows,
+                        TextDecoder* decoder = nullptr);
 
-// The rows of the `runproblems` table in the order the run met them; no
-// entries (and true) for a database without that table, which runs before
-// it did not write.  False when a query failed.
-bool readRunProblems(quillark::db::Connection& db, std::vector<RunProblem>* problems);
+// The rows of the `runproblems` table of an open database in the order the
+// run met them, texts through `decoder` when given; no entries (and true)
+// for a database without that table, which runs before it did not write.
+// False when a query failed.
+bool readRunProblems(quillark::db::Connection& db, std::vector<RunProblem>* problems,
+                     TextDecoder* decoder = nullptr);
 
 // Opens the error database `databasePath` read-only, as the library's
 // report writers do, for a report to `out`; false with *error naming the

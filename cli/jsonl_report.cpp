@@ -47,7 +47,8 @@ struct Totals {
 };
 
 std::string closingJson(const std::vector<std::pair<std::string, std::string>>& run,
-                        const std::vector<EditTotals>& edits, const Totals& totals) {
+                        const std::vector<EditTotals>& edits, const Totals& totals,
+                        const std::string& encoding) {
   std::string out = "{\"kind\":\"summary\",\"run\":[";
   bool first = true;
   for (const auto& row : run) {
@@ -86,7 +87,9 @@ std::string closingJson(const std::vector<std::pair<std::string, std::string>>& 
     out.append(",\"syntax_error\":").append(t.syntaxError ? "true" : "false");
     out.push_back('}');
   }
-  out.append("]}\n");
+  out.append("],");
+  appendMember(&out, "encoding", encoding);
+  out.append("}\n");
   return out;
 }
 
@@ -101,7 +104,8 @@ std::string problemsJson(const std::vector<RunProblem>& problems) {
     appendMember(&out, "text", p.text);
     out.append(",\"occurrences\":").append(std::to_string(p.occurrences));
     out.append(",\"first_record\":")
-        .append(p.firstRecord > 0 ? std::to_string(p.firstRecord) : std::string("null"));
+        .append(p.firstRecord >= 0 ? std::to_string(recordNumber(p.firstRecord))
+                                   : std::string("null"));
     out.push_back('}');
   }
   out.append("]}\n");
@@ -154,13 +158,15 @@ std::string failureJson(const ErrorRecord& record, const FailedEdit& failure) {
 }
 
 bool writeJsonLines(const std::string& databasePath, const ReportOptions& options,
-                    const std::string& out, std::string* error) {
+                    const std::string& out, std::string* error,
+                    const HostReportSettings& settings) {
   quillark::ReportDatabase db;
   if (!openForReport(databasePath, out, &db, error)) return false;
   OutputFile file;
   if (!file.open(out, error)) return false;
   Totals totals;
-  FailureReader reader(db.connection(), options);
+  TextDecoder decoder(settings.encoding);
+  FailureReader reader(db.connection(), options, &decoder);
   ErrorRecord record;
   while (reader.next(&record)) {
     ++totals.records;
@@ -174,12 +180,12 @@ bool writeJsonLines(const std::string& databasePath, const ReportOptions& option
   std::vector<std::pair<std::string, std::string>> run;
   std::vector<EditTotals> edits;
   std::vector<RunProblem> problems;
-  const bool read = reader.finish() && readRunInformation(db.connection(), &run) &&
-                    readEditTotals(db.connection(), &edits) &&
-                    readRunProblems(db.connection(), &problems);
+  const bool read = reader.finish() && readRunInformation(db.connection(), &run, &decoder) &&
+                    readEditTotals(db.connection(), &edits, &decoder) &&
+                    readRunProblems(db.connection(), &problems, &decoder);
   if (read) {
     file.write(problemsJson(problems));
-    file.write(closingJson(run, edits, totals));
+    file.write(closingJson(run, edits, totals, decoder.used()));
   }
   // A file without its closing object tells a reader that it is not whole.
   if (!file.close() || !read) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/failure_reader.h"
+#include "cli/host_report_settings.h"
 #include "cli/output_file.h"
 
 namespace quillark_cli {
@@ -21,10 +22,12 @@ std::string problemsJson(const std::vector<RunProblem>& problems);
 std::string failureJson(const ErrorRecord& record, const FailedEdit& failure);
 
 // Writes the export of `databasePath` (records within the range of
-// `options`) to `out`, "-" for standard output.  False with *error naming
-// the file and the cause.
+// `options`) to `out`, "-" for standard output, texts read in the encoding
+// of `settings` (its metafile is not read).  False with *error naming the
+// file and the cause.
 bool writeJsonLines(const std::string& databasePath, const ReportOptions& options,
-                    const std::string& out, std::string* error);
+                    const std::string& out, std::string* error,
+                    const HostReportSettings& settings = HostReportSettings());
 
 }  // namespace quillark_cli
 

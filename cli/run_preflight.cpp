@@ -42,11 +42,8 @@ class MetafileHandle {
   std::string reason_;
 };
 
-// The edit tag of a finding's "SET/EDIT".
-std::string editOf(const Finding& finding) {
-  const size_t slash = finding.where.find('/');
-  return slash == std::string::npos ? finding.where : finding.where.substr(slash + 1);
-}
+// The edit tag of a finding.
+std::string editOf(const Finding& finding) { return finding.edit; }
 
 }  // namespace
 

@@ -234,7 +234,14 @@ QUILLARK_API int QUILLARK_CALL RunORVEN(const char* configuration,
     int detailedErrorLimit, ReportOptions reportOptions,
     QuillarkProgressCallback progressCallback);
 
-/* 7: number of messages the last call left, -1 before Initialize_API. */
+/* 7: number of messages the last call left, -1 before Initialize_API.
+** The list of a run is bounded: each distinct text is kept the first 100
+** times it is met, and of the different texts only the first 1000 are kept;
+** the rest are counted, and the run's last message then says how many were
+** not kept: "N further messages were not kept (each text after its first
+** 100)." (with ", and every text after the first 1000 different ones"
+** before the closing parenthesis when that limit was reached too).  The
+** run's error database counts every one (runproblems, see RunORVEN). */
 QUILLARK_API int QUILLARK_CALL GetErrorMessageCount(void);
 
 /* 8: copies message `index` (from 0) into buffer, cut to bufferSize - 1

@@ -59,6 +59,7 @@ int EditsLayer::run(const RunRequest& request) {
   // Nothing more to release after an exception: the run's state went with
   // the unwinding, and its owners closed the handle, rolled the transaction
   // back and removed the temporary database.
+  closeMessageList();
   return result;
 }
 

@@ -103,6 +103,11 @@ bool canReplace(const std::string& path);
 // exists afterwards, whether created now or before.
 bool createDirectory(const std::string& path);
 
+// The most memory this process has held resident so far, in bytes (the
+// peak working set on Windows, the maximum resident set size elsewhere); 0
+// when the system cannot say.
+std::uint64_t peakMemoryBytes();
+
 // Milliseconds since an arbitrary fixed point; monotonic and 64 bits wide,
 // so it does not wrap during a run.
 std::uint64_t tickMillis();

@@ -7,6 +7,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -131,6 +132,13 @@ bool createDirectory(const std::string& path) {
   if (mkdir(path.c_str(), 0777) == 0) return true;
   struct stat info;
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::uint64_t peakMemoryBytes() {
+  struct rusage usage;
+  if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
+  // Linux counts in kilobytes.
+  return static_cast<std::uint64_t>(usage.ru_maxrss) * 1024u;
 }
 
 std::uint64_t tickMillis() {

@@ -2,6 +2,7 @@
 #include "platform/platform.h"
 
 #include <windows.h>
+#include <psapi.h>
 
 #include <errno.h>
 #include <io.h>
@@ -221,6 +222,12 @@ bool createDirectory(const std::string& path) {
 }
 
 std::uint64_t tickMillis() { return GetTickCount64(); }
+
+std::uint64_t peakMemoryBytes() {
+  PROCESS_MEMORY_COUNTERS counters;
+  if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+  return counters.PeakWorkingSetSize;
+}
 
 namespace {
 // The volume and file index of `path`, read through a handle that asks for

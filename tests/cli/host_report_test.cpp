@@ -12,6 +12,7 @@
 #include "cli/html_report.h"
 #include "cli/json_text.h"
 #include "cli/jsonl_report.h"
+#include "cli/text_encoding.h"
 #include "layer/quillarklayer.h"
 #include "support/temp_dir.h"
 
@@ -55,6 +56,51 @@ TEST(JsonTextTest, HtmlTextEscapesMarkupAndReplacesWhatIsNoCharacter) {
   EXPECT_EQ("&lt;a href=&quot;x&quot;&gt;O&#39;NEIL &amp; co&lt;/a&gt;"
             "\xef\xbf\xbd\xef\xbf\xbd\xc3\xa9",
             out);
+}
+
+TEST(TextEncodingTest, EachEncodingMapsWhatItCanAndKeepsTheRest) {
+  using quillark_cli::TextEncoding;
+  const std::string latin = "M\xfcller \x80\x81\x9f\xa0";
+  const std::string utf8 = "M\xc3\xbcller";
+  const struct {
+    TextEncoding encoding;
+    std::string in, out;
+  } cases[] = {
+      {TextEncoding::kAuto, utf8, utf8},
+      {TextEncoding::kAuto, latin, "M\xc3\xbcller \xe2\x82\xac\x81\xc5\xb8\xc2\xa0"},
+      {TextEncoding::kWindows1252, utf8, "M\xc3\x83\xc2\xbcller"},
+      {TextEncoding::kWindows1252, latin, "M\xc3\xbcller \xe2\x82\xac\x81\xc5\xb8\xc2\xa0"},
+      {TextEncoding::kLatin1, latin, "M\xc3\xbcller \xc2\x80\xc2\x81\xc2\x9f\xc2\xa0"},
+      {TextEncoding::kUtf8, latin, latin},
+      {TextEncoding::kAuto, "plain", "plain"},
+  };
+  for (const auto& c : cases) {
+    quillark_cli::TextDecoder decoder(c.encoding);
+    EXPECT_EQ(c.out, decoder.decode(c.in)) << c.in;
+  }
+  quillark_cli::TextDecoder automatic;
+  automatic.decode(utf8);
+  EXPECT_EQ("utf-8", automatic.used());
+  automatic.decode(latin);
+  EXPECT_EQ("utf-8, other texts windows-1252", automatic.used());
+  // A byte left unmapped is escaped as the byte it is, never joined with
+  // its neighbours into a character.
+  std::string json;
+  quillark_cli::appendJsonString(&json, automatic.decode("\x81\x8d\x8f\x90\x9d"));
+  EXPECT_EQ("\"\\udc81\\udc8d\\udc8f\\udc90\\udc9d\"", json);
+  TextEncoding e;
+  for (const char* name : {"UTF-8", "utf8", "Windows-1252", "cp1252", "latin-1", "ISO-8859-1", "auto"})
+    EXPECT_TRUE(quillark_cli::parseTextEncoding(name, &e)) << name;
+  EXPECT_FALSE(quillark_cli::parseTextEncoding("ebcdic", &e));
+}
+
+TEST(HtmlReportTest, CountsAreGroupedByThousands) {
+  const struct {
+    long long value;
+    const char* text;
+  } cases[] = {{0, "0"}, {999, "999"}, {1000, "1,000"}, {1234567, "1,234,567"},
+               {-1000, "-1,000"}, {-9223372036854775807LL - 1, "-9,223,372,036,854,775,808"}};
+  for (const auto& c : cases) EXPECT_EQ(c.text, quillark_cli::groupedNumber(c.value));
 }
 
 TEST(FailureReaderTest, DisplayTextSplitsAtItsLastTwoBracketedParts) {
@@ -132,7 +178,8 @@ TEST(HostReportTest, JsonLinesOfASmallDatabaseByteForByte) {
       "\"failures\":3,\"messages\":{\"E\":1,\"M\":1,\"W\":1},\"edits\":[{\"edit\":{\"tag\":"
       "\"PE03\",\"name\":\"Sex code\",\"qualifier\":\"DEMOG\"},\"error_records\":2,"
       "\"error_messages\":2,\"warning_records\":0,\"warning_messages\":0,\"skips\":0,"
-      "\"skipped\":false,\"suppressed\":false,\"syntax_error\":false}]}\n",
+      "\"skipped\":false,\"suppressed\":false,\"syntax_error\":false}],\"encoding\":"
+      "\"utf-8\"}\n",
       testing_support::readFile(out));
 }
 
@@ -151,7 +198,7 @@ TEST(HostReportTest, HtmlPageCarriesDatabaseTextsOnlyEscaped) {
   EXPECT_NE(std::string::npos, page.find("\\u003c/script\\u003e\\u003cb\\u003ebold"));
   EXPECT_NE(std::string::npos, page.find("Odd &lt;script&gt;alert(1)&lt;/script&gt; [PE99] [Q]"));
   // The one edit's bar names its two records; the summary links to it.
-  EXPECT_NE(std::string::npos, page.find("<title>Sex code [PE03] [DEMOG]: 2</title>"));
+  EXPECT_NE(std::string::npos, page.find("<li title=\"Sex code [PE03] [DEMOG]: 2\">"));
   EXPECT_NE(std::string::npos,
             page.find("class=\"edit-link\" data-edit=\"0\">Sex code [PE03] [DEMOG]</a>"));
   // Exactly one chunk holds both records, in report order.
@@ -250,10 +297,10 @@ TEST(HostReportTest, RecordsWithoutIdentifierRowFollowByNumberIn64Bits) {
   const std::string page = testing_support::readFile(out);
   EXPECT_NE(std::string::npos, page.find(",[3000000001,[\"big\"],")) << page;
   EXPECT_NE(std::string::npos, page.find(",[5000000001,null,[")) << page;
-  EXPECT_NE(std::string::npos, page.find("5 records with failed edits, 7 failed edits; 2 of the "
-                                         "records only with warnings, their identifiers not "
-                                         "stored"));
-  EXPECT_NE(std::string::npos, page.find("<title>Warn only [PE10] [W]: 2</title>"));
+  EXPECT_NE(std::string::npos, page.find("5 records with failed edits, 7 failed edits"));
+  EXPECT_NE(std::string::npos,
+            page.find("2 of the records only with warnings, their identifiers not stored"));
+  EXPECT_NE(std::string::npos, page.find("<li title=\"Warn only [PE10] [W]: 2\">"));
 }
 
 TEST(HostReportTest, RunProblemsComeFirstAndAnEmptyTableChangesNothing) {
@@ -287,10 +334,46 @@ TEST(HostReportTest, RunProblemsComeFirstAndAnEmptyTableChangesNothing) {
             with);
   ASSERT_TRUE(quillark_cli::writeHtmlReport(database, allRecords(), page, &error)) << error;
   const std::string shown = testing_support::readFile(page);
-  const size_t problems = shown.find("<section id=\"problems\">");
+  // In the verdict, the page's first section, before anything else it says.
+  const size_t problems = shown.find("<h3 class=\"problems\">Run problems</h3>");
   EXPECT_NE(std::string::npos, problems);
-  EXPECT_EQ(problems, shown.find("<section"));
+  EXPECT_EQ(shown.find("<section id=\"verdict\">"), shown.find("<section"));
+  EXPECT_LT(problems, shown.find("<section", shown.find("<section") + 1));
   EXPECT_NE(std::string::npos, shown.find("<td>Record &lt;7&gt; too long</td>"));
+}
+
+TEST(HostReportTest, TextsAreReadInTheEncodingAskedAndThePageSaysWhich) {
+  TempDir dir;
+  const std::string database = smallDatabase(dir);
+  execute(database, "UPDATE errorrecs SET id0val = CAST(X'4DFC6C6C6572' AS TEXT) WHERE recnum = 6;");
+  const struct {
+    quillark_cli::TextEncoding encoding;
+    const char* id;
+    const char* used;
+  } cases[] = {
+      {quillark_cli::TextEncoding::kAuto, "\"M\xc3\xbcller\"", "utf-8, other texts windows-1252"},
+      {quillark_cli::TextEncoding::kUtf8, "\"M\\udcfcller\"", "utf-8"},
+      {quillark_cli::TextEncoding::kLatin1, "\"M\xc3\xbcller\"", "latin-1"},
+  };
+  for (const auto& c : cases) {
+    quillark_cli::HostReportSettings settings;
+    settings.encoding = c.encoding;
+    const std::string out = dir.file("enc.html");
+    std::string error;
+    ASSERT_TRUE(quillark_cli::writeHtmlReport(database, allRecords(), out, &error, settings))
+        << error;
+    const std::string page = testing_support::readFile(out);
+    EXPECT_NE(std::string::npos, page.find(std::string("[7,[") + c.id + "],")) << c.used;
+    EXPECT_NE(std::string::npos,
+              page.find(std::string("<td id=\"encoding\">") + c.used + "</td>"))
+        << c.used;
+    ASSERT_TRUE(quillark_cli::writeJsonLines(database, allRecords(), out, &error, settings));
+    const std::string lines = testing_support::readFile(out);
+    EXPECT_NE(std::string::npos, lines.find(std::string("{\"Id\":") + c.id + "}")) << lines;
+    EXPECT_NE(std::string::npos,
+              lines.find(std::string(",\"encoding\":\"") + c.used + "\"}\n"))
+        << lines;
+  }
 }
 
 TEST(HostReportTest, TheLargestRangeOfTheOptionsDoesNotOverflow) {

@@ -119,11 +119,13 @@ NOT_STARTED = "not started"
      ["quillark: edit set REFUSED cannot be loaded for layout PERSONNEL: Edit PX: message type"
       " 'Q' is not E, W or M: Odd type"], NOT_STARTED),
     ("every edit broken", "broken", ["--layout", "PERSONNEL", "--editset", "BROKEN"], 4,
-     ["quillark: BROKEN/PE23: unknown field: 'TerminationDate' at column 7",
-      "quillark: BROKEN/PE24: syntax error: at column 41: expected ')'"],
+     ["quillark: BROKEN/PE23: warning: at column 7: field 'TerminationDate' is not in layout "
+      "PERSONNEL: the edit is skipped there [EE_Edits PKey 16]",
+      "quillark: BROKEN/PE24: error: at column 41: expected ')' [EE_Edits PKey 17]"],
      "2 edits did not run (see the messages above)"),
     ("one broken edit", "broken", ["--layout", "PERSONNEL", "--editset", "PERS_CORE"], 4,
-     ["quillark: PERS_CORE/PE23: unknown field: 'TerminationDate' at column 7"],
+     ["quillark: PERS_CORE/PE23: warning: at column 7: field 'TerminationDate' is not in layout "
+      "PERSONNEL: the edit is skipped there [EE_Edits PKey 16]"],
      "1 edit did not run (see the messages above)"),
 ])
 def test_a_run_that_would_check_nothing_does_not_start(quillark, failing, case, metafile, more,

@@ -15,14 +15,29 @@ import unittest
 import host_reports
 
 
+# How expected_export reads texts (--encoding) and how many texts "auto"
+# read as Windows-1252.
+READ = {"encoding": "auto", "converted": 0}
+
+
 def decoded(value):
-    """A database text as the export writes it: bytes that are not UTF-8 as
-    the surrogates that "surrogateescape" turns back into them."""
+    """A database text as the export writes it: in the encoding of READ,
+    bytes it does not map as the surrogates that "surrogateescape" turns
+    back into them."""
     if value is None:
         return ""
     if isinstance(value, int):
         return str(value)
-    return value.split(b"\0")[0].decode("utf-8", "surrogateescape")
+    value = value.split(b"\0")[0]
+    encoding = READ["encoding"]
+    if encoding == "auto":
+        try:
+            return value.decode("utf-8")
+        except UnicodeDecodeError:
+            READ["converted"] += 1
+            encoding = "cp1252"
+    return value.decode({"utf-8": "utf-8", "windows-1252": "cp1252", "cp1252": "cp1252",
+                         "latin-1": "latin-1"}[encoding], "surrogateescape")
 
 
 def number_text(value):
@@ -43,8 +58,9 @@ def split_display(display):
     return edit
 
 
-def expected_export(path):
+def expected_export(path, encoding="auto"):
     """The objects the export must hold, built from the tables directly."""
+    READ.update(encoding=encoding, converted=0)
     db = sqlite3.connect(path)
     db.text_factory = bytes
     sort = db.execute("SELECT * FROM sortedrecidentifiers").fetchone()
@@ -102,6 +118,8 @@ def expected_export(path):
                         "SELECT problem, occurrences, firstrecnum FROM runproblems "
                         "ORDER BY problemnum")]
     db.close()
+    summary["encoding"] = (encoding if encoding != "auto" else
+                           "utf-8, other texts windows-1252" if READ["converted"] else "utf-8")
     return objects + ([{"kind": "problems", "problems": problems}] if problems else []) + [summary]
 
 
@@ -151,9 +169,62 @@ class JsonLinesTest(host_reports.ReportTestCase):
         self.assertEqual(types["E"], sum(e["error_messages"] for e in summary["edits"]))
         self.assertEqual(types["W"], sum(e["warning_messages"] for e in summary["edits"]))
 
+    def test_texts_in_their_own_encoding(self):
+        # By default a text that is not UTF-8 is read as Windows-1252; each
+        # encoding named keeps the bytes it cannot map as escapes.
+        for encoding, value in [
+                (None, "M\u00fcller \u20ac\u00e2\u201a"),
+                ("windows-1252", "M\u00fcller \u20ac\u00e2\u201a"),
+                ("latin-1", "M\u00fcller \u0080\u00e2\u0082"),
+                ("utf-8", "M\udcfcller \udc80\udce2\udc82")]:
+            options = ["--encoding", encoding] if encoding else []
+            raw, objects = self.export(self.hostile, *options)
+            self.assertEqual(expected_export(self.hostile, encoding or "auto"), objects, encoding)
+            self.assertEqual(value, objects[0]["fields"][0]["value"], encoding)
+            self.assertEqual(encoding or "utf-8, other texts windows-1252",
+                             objects[-1]["encoding"])
+        # Undefined in Windows-1252: kept as the bytes they are.
+        path = os.path.join(self.work.path, "undefined.db")
+        host_reports.build_hostile_database(path)
+        db = sqlite3.connect(path)
+        db.execute("UPDATE editfields SET field_value = CAST(? AS TEXT) WHERE field_title = 'Code'",
+                   (sqlite3.Binary(b"\x81\x8d\x8f\x90\x9d \xe9"),))
+        db.commit()
+        db.close()
+        raw, objects = self.export(path)
+        self.assertIn(b'"value":"\\udc81\\udc8d\\udc8f\\udc90\\udc9d \xc3\xa9"', raw)
+        # Valid UTF-8 stays so under "auto"; the demo's texts are all UTF-8.
+        _, objects = self.export(self.demo)
+        self.assertEqual("utf-8", objects[-1]["encoding"])
+        for args in [("--format", "jsonl", "--encoding", "ebcdic"),
+                     ("--format", "text", "--encoding", "utf-8"),
+                     ("--format", "jsonl", "--metafile", "x.meta")]:
+            result = self.work.run("report", self.demo, *args, check=False)
+            self.assertEqual(64, result.returncode, (args, result.stderr))
+            self.assertIn(args[2].encode(), result.stderr, args)
+
+    def test_a_metafile_that_cannot_be_read_is_named(self):
+        page = os.path.join(self.work.path, "m.html")
+        for metafile, reason in [(os.path.join(self.work.path, "none.meta"),
+                                  b"unable to open database file"),
+                                 (self.hostile, b"no such table: EE_Edits")]:
+            result = self.work.run("report", self.hostile, "--format", "html", "--report", page,
+                                   "--metafile", metafile, check=False)
+            self.assertEqual(6, result.returncode, result.stderr)
+            self.assertIn(b"cannot read the edits of the metafile " + metafile.encode() + b": " +
+                          reason, result.stderr)
+        meta = os.path.join(self.work.path, "demo", "personnel.meta")
+        with open(meta, "rb") as f:
+            before = f.read()
+        result = self.work.run("report", self.demo, "--format", "html", "--report", meta,
+                               "--metafile", meta, check=False)
+        self.assertNotEqual(0, result.returncode)
+        with open(meta, "rb") as f:
+            self.assertEqual(before, f.read(), "the metafile is never written over")
+
     def test_bytes_that_are_not_utf8_survive_as_escapes(self):
-        raw, objects = self.export(self.hostile)
-        self.assertEqual(expected_export(self.hostile), objects)
+        raw, objects = self.export(self.hostile, "--encoding", "utf-8")
+        self.assertEqual(expected_export(self.hostile, "utf-8"), objects)
         value = objects[0]["fields"][0]["value"]
         self.assertEqual(host_reports.NON_UTF8_VALUE, value.encode("utf-8", "surrogateescape"))
         self.assertIn(b'"value":"M\\udcfcller \\udc80\\udce2\\udc82"', raw)
