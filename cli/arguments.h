@@ -60,6 +60,7 @@ struct RunArguments {
   // The run folder (--run-dir): the run log, the lock and the error
   // database; empty for the current directory.
   std::string runFolder;
+  int jobs = 0;  // processes of a parallel run; 0: the command line decides
   ReportArguments report;
 };
 

@@ -12,6 +12,7 @@
 #include "cli/exit_codes.h"
 #include "cli/input_guard.h"
 #include "cli/messages.h"
+#include "cli/parallel_run.h"
 #include "cli/progress_display.h"
 #include "cli/record_count.h"
 #include "cli/record_range.h"
@@ -184,6 +185,8 @@ int runCommand(QuillarkLibrary& lib, const RunArguments& given, RunOutcome* outc
   RunPreflight preflight;
   const int refused = readyToRun(a, runFiles, &lastRecord, &preflight);
   if (refused >= 0) return refused;
+  int inParts = 0;
+  if (runInParts(lib, a, preflight.editsNotRunCount, &inParts, outcome)) return inParts;
   if (!startLibrary(lib)) return kFailed;
   if (!chooseRunFolder(lib, runFiles)) {
     lib.Uninitialize_API();

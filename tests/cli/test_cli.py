@@ -410,7 +410,9 @@ def test_errors_name_the_file_and_the_reason(quillark, failing):
 
 
 def test_progress_in_a_pipe_is_one_line_every_5_percent(quillark, large):
-    done = quillark(*quillark.run_args(large, "--select", "none"))
+    # One job: the parts of a parallel run report at their own pace
+    # (test_parallel.py).
+    done = quillark(*quillark.run_args(large, "--select", "none", "--jobs", "1"))
     assert done.returncode == 1
     progress = [l for l in lines(done.stderr) if "records," in l]
     assert all(re.fullmatch(r"quillark: \d+%, \d+ of 400500 records, \d+ with errors, \d+s left",
@@ -477,8 +479,9 @@ def test_progress_on_a_terminal_fits_its_width_and_is_cleared(quillark, large, c
 def test_a_stop_request_halts_the_run_and_the_reports_are_written(quillark, large, stop):
     for name in ("halted.txt", "halted_summary.txt"):
         (quillark.folder / name).unlink(missing_ok=True)
+    # One job (the halt of a run in parts: test_parallel.py).
     process = quillark.popen(*quillark.run_args(large, "--report", "halted.txt", "--summary",
-                                                "halted_summary.txt"),
+                                                "halted_summary.txt", "--jobs", "1"),
                              stdout=__import__("subprocess").PIPE,
                              stderr=__import__("subprocess").PIPE)
     process.stderr.readline()  # the first progress line: the run is under way
