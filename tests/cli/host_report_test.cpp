@@ -14,6 +14,7 @@
 #include "cli/jsonl_report.h"
 #include "cli/text_encoding.h"
 #include "layer/quillarklayer.h"
+#include "platform/platform.h"
 #include "support/temp_dir.h"
 
 using testing_support::TempDir;
@@ -374,6 +375,24 @@ TEST(HostReportTest, TextsAreReadInTheEncodingAskedAndThePageSaysWhich) {
               lines.find(std::string(",\"encoding\":\"") + c.used + "\"}\n"))
         << lines;
   }
+}
+
+TEST(HostReportTest, ADatabaseInAFolderWithANonAsciiNameIsRead) {
+  TempDir dir;
+  const std::string database = smallDatabase(dir);
+  // "résumé" as the host spells paths: the ANSI code page (Windows-1252
+  // under wine) on Windows, UTF-8 elsewhere.
+  const std::string folder =
+      dir.file(quillark::platform::kWindows ? "r\xe9sum\xe9" : "r\xc3\xa9sum\xc3\xa9");
+  ASSERT_TRUE(quillark::platform::createDirectory(folder));
+  const std::string moved = folder + (quillark::platform::kWindows ? "\\" : "/") + "errors.db";
+  ASSERT_TRUE(testing_support::writeFile(moved, testing_support::readFile(database)));
+  const std::string expected = jsonLines(database, allRecords());
+  EXPECT_EQ(expected, jsonLines(moved, allRecords()));
+  const std::string page = folder + (quillark::platform::kWindows ? "\\" : "/") + "page.html";
+  std::string error;
+  EXPECT_TRUE(quillark_cli::writeHtmlReport(moved, allRecords(), page, &error)) << error;
+  EXPECT_NE(std::string::npos, testing_support::readFile(page).find("qk-chunk-0"));
 }
 
 TEST(HostReportTest, TheLargestRangeOfTheOptionsDoesNotOverflow) {
