@@ -95,7 +95,9 @@ int main(int argc, char** argv) {
       editSets, 2,         /* editSetTags and their count */
       identifiers, 3,      /* identifierTags and their count */
       sortedIdentifiers, 1, /* sortedIdentifierTags and their count */
-      SkipEmptyFieldEdits, /* runFlags: handed to the engine with every record */
+      0,                   /* runFlags, handed to the engine with every record: any of
+                              SkipEmptyFieldEdits, SkipMultiFieldAfterSingleFieldFailure,
+                              SuppressWarnings (none here) */
       editOptions, 0,      /* editOptions and their count */
       0,                   /* firstRecord, from 0 */
       2147483647,          /* lastRecord, inclusive: beyond the file is its end */
