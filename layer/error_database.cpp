@@ -69,6 +69,7 @@ bool Run::beginErrorTransaction() {
 
 bool Run::endErrorTransaction() {
   if (!errorTransaction) return false;
+  if (errorRows) errorRows->flush();
   const bool committed = errorTransaction->commit();
   errorTransaction.reset();
   return committed;

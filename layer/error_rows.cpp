@@ -29,13 +29,6 @@ bool bindText(db::Statement& stmt, int index, RowText text) {
   return stmt.bindText(index, text.data, text.size);
 }
 
-// A number as the decimal text that "'%d'" puts into a TEXT column, written
-// into `digits` (which must live until the row is stepped).
-bool bindDecimal(db::Statement& stmt, int index, int value, char (&digits)[16]) {
-  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
-  return end.ec == std::errc() &&
-         stmt.bindText(index, digits, static_cast<int>(end.ptr - digits));
-}
 
 }  // namespace
 
@@ -49,7 +42,25 @@ ErrorRows::ErrorRows(db::Connection& db)
       summary_(db,
                "INSERT INTO editsummaries VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, "
                "?8, ?9);"),
-      runItem_(db, "INSERT INTO editrun VALUES( ?1, ?2 );") {}
+      runItem_(db, "INSERT INTO editrun VALUES( ?1, ?2 );"),
+      failures_(db, "editfailures", 3, failure_),
+      fields_(db, "editfields", 6, field_),
+      errors_(db, "editerrors", 4, error_) {}
+
+namespace {
+
+void addDecimal(RowBatch& batch, int value) {
+  char digits[16];
+  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+  batch.addText(digits, static_cast<int>(end.ptr - digits));
+}
+
+}  // namespace
+
+void ErrorRows::flush() {
+  for (RowBatch* batch : {&failures_, &fields_, &errors_})
+    for (int lost = batch->flush(); lost > 0; --lost) lose();
+}
 
 bool ErrorRows::finish(db::Statement& stmt, bool bound) {
   bool stored = false;
@@ -80,32 +91,40 @@ bool ErrorRows::formedRow(const std::string& sql) {
   return false;
 }
 
+bool ErrorRows::ended(RowBatch& batch) {
+  int lost = batch.endRow();
+  const bool stored = lost == 0;
+  for (; lost > 0; --lost) lose();
+  return stored;
+}
+
 bool ErrorRows::editFailure(int failedEditId, int recordNumber,
                             RowText displayName) {
-  const bool bound = failure_.bindInt(1, failedEditId) &&
-                     failure_.bindInt(2, recordNumber) &&
-                     bindText(failure_, 3, displayName);
-  return finish(failure_, bound);
+  failures_.addInt(failedEditId);
+  failures_.addInt(recordNumber);
+  failures_.addText(displayName.data, displayName.size);
+  return ended(failures_);
 }
 
 bool ErrorRows::editField(int failedEditId, RowText title, RowText value,
                           int columnNumber, RowText dataType,
                           int fieldNumber) {
-  const bool bound = field_.bindInt(1, failedEditId) &&
-                     bindText(field_, 2, title) && bindText(field_, 3, value) &&
-                     bindDecimal(field_, 4, columnNumber, columnDigits_) &&
-                     bindText(field_, 5, dataType) &&
-                     bindDecimal(field_, 6, fieldNumber, fieldDigits_);
-  return finish(field_, bound);
+  fields_.addInt(failedEditId);
+  fields_.addText(title.data, title.size);
+  fields_.addText(value.data, value.size);
+  addDecimal(fields_, columnNumber);
+  fields_.addText(dataType.data, dataType.size);
+  addDecimal(fields_, fieldNumber);
+  return ended(fields_);
 }
 
 bool ErrorRows::editError(int messageNumber, int failedEditId, RowText message,
                           RowText messageType) {
-  const bool bound = error_.bindInt(1, messageNumber) &&
-                     error_.bindInt(2, failedEditId) &&
-                     bindText(error_, 3, message) &&
-                     bindText(error_, 4, messageType);
-  return finish(error_, bound);
+  errors_.addInt(messageNumber);
+  errors_.addInt(failedEditId);
+  errors_.addText(message.data, message.size);
+  errors_.addText(messageType.data, messageType.size);
+  return ended(errors_);
 }
 
 bool ErrorRows::useIdentifierPairs(int pairs) {

@@ -4,6 +4,10 @@
 // Each writer binds every parameter of its statement, steps it once and
 // resets it, so a row costs no allocation of ours.  Texts are bound without
 // a copy (SQLITE_STATIC): they only have to live until the writer returns.
+// The rows of the three tables a failure fills (editfailures, editfields,
+// editerrors) are held in batches instead (layer/row_batch.h), copied, and
+// reach SQLite together: flush() stores what is held, and must come before
+// anything reads those tables or commits.
 // What a row stores is what the quoted-text statements of the format would
 // store: texts as TEXT, numbers as integers, a null text as "(NULL)".
 //
@@ -20,6 +24,7 @@
 
 #include "database/error_schema.h"
 #include "database/sqlite_database.h"
+#include "layer/row_batch.h"
 
 namespace quillark {
 
@@ -44,7 +49,8 @@ class ErrorRows {
   ErrorRows(const ErrorRows&) = delete;
   ErrorRows& operator=(const ErrorRows&) = delete;
 
-  // Each writes one row and answers whether it was stored.
+  // Each writes one row and answers whether it was stored (for a batched
+  // row: whether it and the rows stored with it were).
 
   // editfailures(failededitid, recnum, editname).
   bool editFailure(int failedEditId, int recordNumber, RowText displayName);
@@ -77,6 +83,9 @@ class ErrorRows {
   // sortedrecidentifiers row), counted like the others.
   bool formedRow(const std::string& sql);
 
+  // Stores the batched rows still held; a lost row counts as any other.
+  void flush();
+
   // Whether all six statements were prepared.
   bool ready() const {
     return failure_.ok() && field_.ok() && error_.ok() && record_->ok() &&
@@ -98,6 +107,8 @@ class ErrorRows {
   bool finish(db::Statement& stmt, bool bound);
   // Counts a lost row and keeps the first reason.
   void lose();
+  // Ends a batched row: false when rows were lost storing its batch.
+  bool ended(RowBatch& batch);
 
   db::Connection& db_;
   db::Statement failure_;
@@ -109,9 +120,9 @@ class ErrorRows {
   db::Statement summary_;
   db::Statement runItem_;
   std::unique_ptr<db::Statement> runProblem_;
-  // The decimal texts of an editfields row, bound in place.
-  char columnDigits_[16] = {0};
-  char fieldDigits_[16] = {0};
+  RowBatch failures_;
+  RowBatch fields_;
+  RowBatch errors_;
   int failedRows_ = 0;
   std::string firstFailure_;
 };

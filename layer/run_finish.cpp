@@ -66,6 +66,7 @@ int EditsLayer::finishRun(const RunRequest& request, Run* state,
   info->totalWarningMessages = s.totalWarningMessages;
   s.storeRunInformation(*info);
   s.storeRunProblems(problems);
+  if (s.errorRows) s.errorRows->flush();  // the rows still held, before the check
   if (s.storageFailed() || !s.endErrorTransaction()) {
     if (!s.storageFailed()) s.callbackFailure = s.errorDb.error();
     return writeFailure(state);

@@ -37,7 +37,11 @@ class EngineFixture : public ::testing::Test {
   // Loads an edit set of the sample layout into the run's handle.
   void load(const char* editSet);
   const quillark::EngineFunctions& engine() { return layer.engine->functions; }
-  std::vector<Row> rows(const char* table) { return tableRows(run.errorDb.handle(), table); }
+  // The rows of `table`, those the writers still hold stored first.
+  std::vector<Row> rows(const char* table) {
+    if (run.errorRows) run.errorRows->flush();
+    return tableRows(run.errorDb.handle(), table);
+  }
 
   testing_support::TempDir dir;
   quillark::EditsLayer layer;

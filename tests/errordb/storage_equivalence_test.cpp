@@ -50,7 +50,9 @@ class StorageEquivalence : public ::testing::Test {
     sqlite3_free(sql);
   }
 
+  // Compared once the writers have stored the rows they hold.
   void expectSameRows(const char* table, size_t expectedRows) {
+    run.errorRows->flush();
     const std::vector<Row> mine = errordb_test::tableRows(run.errorDb.handle(), table);
     const std::vector<Row> theirs = errordb_test::tableRows(reference.get(), table);
     ASSERT_EQ(mine.size(), expectedRows) << table;
@@ -114,6 +116,34 @@ TEST_F(StorageEquivalence, EditErrors) {
                                  static_cast<long>(numberAt(i)), message, type));
   }
   expectSameRows("editerrors", kCases);
+}
+
+// The failure tables' rows reach SQLite in batches of 64 (full batches by
+// one statement of many rows, the rest one by one): across two full
+// batches and a remainder, interleaved as a run writes them, every row is
+// what its own statement stores, in the same order.
+TEST_F(StorageEquivalence, RowsStoredInBatchesAreThoseOfTheirOwnStatements) {
+  const size_t rows = 2 * 64 + 5;
+  for (size_t i = 0; i < rows; ++i) {
+    const char *name = textAt(i), *tag = textAt(i + 3), *qualifier = textAt(i + 5);
+    run.storeEditFailure(numberAt(i), numberAt(i + 1), name, tag, qualifier);
+    runFormatted(sqlite3_mprintf("INSERT INTO editfailures VALUES( %ld, %ld, '%q' );",
+                                 static_cast<long>(numberAt(i)),
+                                 static_cast<long>(numberAt(i + 1)),
+                                 display(name, tag, qualifier).c_str()));
+    run.storeEditField(numberAt(i), textAt(i), textAt(i + 1), numberAt(i + 1), textAt(i + 2),
+                       numberAt(i + 2));
+    runFormatted(sqlite3_mprintf("INSERT INTO editfields VALUES( %ld, '%q', '%q', '%d', '%q', '%d');",
+                                 static_cast<long>(numberAt(i)), textAt(i), textAt(i + 1),
+                                 numberAt(i + 1), textAt(i + 2), numberAt(i + 2)));
+    run.storeEditError(numberAt(i), numberAt(i + 2), textAt(i + 4), textAt(i + 6));
+    runFormatted(sqlite3_mprintf("INSERT INTO editerrors VALUES( %ld, %ld, '%q', '%q');",
+                                 static_cast<long>(numberAt(i + 2)),
+                                 static_cast<long>(numberAt(i)), textAt(i + 4), textAt(i + 6)));
+  }
+  expectSameRows("editfailures", rows);
+  expectSameRows("editfields", rows);
+  expectSameRows("editerrors", rows);
 }
 
 TEST_F(StorageEquivalence, EditSummaries) {
