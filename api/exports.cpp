@@ -1,4 +1,4 @@
-// The eleven exported functions.  Each is a thin forwarder onto the one
+// The twelve exported functions.  Each is a thin forwarder onto the one
 // layer object; none lets an exception escape, and each answers a missing
 // layer object (or engine) with its fixed failure value.
 #include <cstddef>
@@ -163,6 +163,15 @@ QUILLARK_API int QUILLARK_CALL RunORVEN(
     // Only allocation failures while copying the lists can get here (the
     // run driver catches everything after that itself); a run going on in
     // another thread keeps its status.
+    return -1;
+  }
+}
+
+QUILLARK_API int QUILLARK_CALL SetRunFolder(const char* folder) {
+  if (g_layer == nullptr) return -1;
+  try {
+    return g_layer->setRunFolder(folder);
+  } catch (...) {
     return -1;
   }
 }

@@ -1,7 +1,9 @@
 // bench_data FOLDER RECORDS ERROR_RATE: writes the sample metafile
 // (FOLDER/personnel.meta) and RECORDS generated personnel records, the
 // share ERROR_RATE of them faulty (FOLDER/personnel.dat), for scripts/bench.
-// Prints the number of faulty records.
+// Prints the number of faulty records.  The metafile leaves out the
+// sample's two edits that cannot run (PE23, PE24): a run with them exits 4,
+// which the timer takes for a failed command.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,8 +20,11 @@ int main(int argc, char** argv) {
   }
   const std::string folder = argv[1];
   std::string error;
-  if (!orven_samples::buildMetafile(orven_samples::personnelMetafileSql(),
-                                    folder + "/personnel.meta", &error)) {
+  const std::string sql =
+      orven_samples::personnelMetafileSql() +
+      "\nDELETE FROM EE_EditSetEditsPivot WHERE EditPKey IN "
+      "(SELECT PKey FROM EE_Edits WHERE EditTag IN ('PE23', 'PE24'));\n";
+  if (!orven_samples::buildMetafile(sql, folder + "/personnel.meta", &error)) {
     std::fprintf(stderr, "bench_data: %s\n", error.c_str());
     return 1;
   }

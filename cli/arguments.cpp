@@ -79,6 +79,20 @@ void choice(CLI::App& app, const char* name, int* field, const char* help,
       }));
 }
 
+// A number option that must be at least `least`: a text that reads as a
+// smaller number is refused naming the bound; any other text is left to
+// the option's own conversion, which names what it could not read.
+CLI::Validator atLeast(long long least, const std::string& what) {
+  return CLI::Validator(
+      [least, what](std::string& text) {
+        int v = 0;
+        if (toInt(text, &v) && v < least)
+          return "'" + text + "' is not " + what + " (" + std::to_string(least) + " or more)";
+        return std::string();
+      },
+      "");
+}
+
 }  // namespace
 
 ReportOptions ReportArguments::options() const {
@@ -128,7 +142,9 @@ void addReportOptions(CLI::App& app, ReportArguments* r) {
   choice(app, "--select", &r->reportSelection, "the text reports to write (default both)",
          {{"detailed", QUILLARK_SELECT_DETAILED}, {"summary", QUILLARK_SELECT_SUMMARY},
           {"both", QUILLARK_SELECT_BOTH}, {"none", QUILLARK_SELECT_NONE}});
-  app.add_option("--lines", r->linesPerPage, "lines per page of the detailed report (60)")->option_text("N");
+  app.add_option("--lines", r->linesPerPage, "lines per page of the detailed report (60)")
+      ->option_text("N")
+      ->check(atLeast(1, "a number of lines"));
   app.add_option("--first-error", r->firstErrorRecord, "error records passed over first")->option_text("N");
   app.add_option("--last-error", r->lastErrorRecord, "last error record written, from 0")->option_text("N");
   app.add_flag("--errors-only-summary", r->errorsOnlySummary,
@@ -141,7 +157,8 @@ void addRunOptions(CLI::App& app, RunArguments* a) {
   app.add_option("--metafile", a->metafilePath, "the metafile (required)")->option_text("PATH");
   app.add_option("--layout", a->layoutTag, "the record layout's tag (required)")->option_text("TAG");
   app.add_option("--data", a->dataFileName, "the data file (required)")->option_text("FILE");
-  app.add_option("--editset", a->editSetTags, "an edit set to run (repeat for several, in order)")
+  app.add_option("--editset", a->editSetTags,
+                 "an edit set to run (at least one; repeat for several,\nin order)")
       ->option_text("TAG")->check(CLI::Validator([](std::string& t) {
         return t.empty() ? std::string("an edit set tag is not empty") : std::string();
       }, ""));
@@ -159,10 +176,14 @@ void addRunOptions(CLI::App& app, RunArguments* a) {
         EditOption o;
         return toEditOption(t, &o);
       }));
-  app.add_option("--first", a->firstRecord, "first record, from 0 (default 0)")->option_text("N");
+  app.add_option("--first", a->firstRecord, "first record, from 0 (default 0)")
+      ->option_text("N")
+      ->check(atLeast(0, "a record number"));
   app.add_option_function<int>("--last", [a](int v) { a->lastRecord = v, a->lastGiven = true; },
-                               "last record, from 0 (default: the file's last)")
-      ->option_text("N");
+                               "last record, from 0 (default: the file's last; one\n"
+                               "past the file's end is cut back to it, saying so)")
+      ->option_text("N")
+      ->check(atLeast(0, "a record number"));
   app.add_flag("--suppress-error-records", a->suppressErrorRecords, "store no error-record rows");
   app.add_option("--detail-limit", a->detailedErrorLimit,
                  "stop storing failures in detail after N errors")->option_text("N");
@@ -187,6 +208,11 @@ bool completeRunArguments(RunArguments* a, std::string* error) {
       *error = std::string(required.second) + " is required";
       return false;
     }
+  }
+  if (a->lastGiven && a->firstRecord > a->lastRecord) {
+    *error = "--first " + std::to_string(a->firstRecord) + " is after --last " +
+             std::to_string(a->lastRecord) + ": the range holds no record";
+    return false;
   }
   a->editOptions.clear();
   for (const std::string& text : a->editOptionTexts) {

@@ -16,8 +16,13 @@ Command defineRunCommand(CLI::App& program);
 Command defineReportCommand(CLI::App& program);
 Command defineDemoCommand(CLI::App& program);
 
-// One run as `quillark run` makes it, returning its exit code.
-int runCommand(quillark_host::QuillarkLibrary& lib, const RunArguments& a);
+struct RunOutcome;
+
+// One run as `quillark run` makes it, returning its exit code; *outcome
+// (when given) receives what the run gave.  A run that would check nothing
+// does not start (exit 5, nothing written).
+int runCommand(quillark_host::QuillarkLibrary& lib, const RunArguments& a,
+               RunOutcome* outcome = nullptr);
 
 // The reports of an error database as `quillark report` writes them,
 // returning its exit code.

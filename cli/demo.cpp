@@ -53,15 +53,25 @@ int demoCommand(quillark_host::QuillarkLibrary& lib, const DemoArguments& d) {
     return kFailed;
   }
   orven_samples::PersonnelDataStats stats;
-  if (!orven_samples::writePersonnelData(a.dataFileName, d.records, d.errorRate, 20261222u, &stats)) {
+  // Fixed-length records, as a real data file holds them: the run counts
+  // the file's records by the length of its first line.
+  orven_samples::PersonnelDataOptions shape;
+  shape.fixedLength = true;
+  if (!orven_samples::writePersonnelData(a.dataFileName, d.records, d.errorRate, 20261222u,
+                                         &stats, shape)) {
     std::fprintf(stderr, "quillark: cannot write the data file %s\n", a.dataFileName.c_str());
     return kFailed;
   }
   std::printf("Sample metafile: %s\nData file: %s (%d records, %d with a fault)\n",
               a.metafilePath.c_str(), a.dataFileName.c_str(), stats.records, stats.faultyRecords);
   std::fflush(stdout);
-  int rc = runCommand(lib, a);
-  if (rc != kPassed && rc != kRecordsFailed) return rc;
+  RunOutcome outcome;
+  int rc = runCommand(lib, a, &outcome);
+  // The sample metafile holds edits that cannot run, to show how a run and
+  // `quillark check` name them; the demo goes on past them, but not past a
+  // problem of the run itself.
+  const bool onlyEditsNotRun = rc == kProblems && outcome.result == 0;
+  if (rc != kPassed && rc != kRecordsFailed && !onlyEditsNotRun) return rc;
 
   // The same failures as a CSV export, from the error database the run left.
   ReportArguments csv;
@@ -82,8 +92,10 @@ Command defineDemoCommand(CLI::App& program) {
       ->check(CLI::Range(0.0, 1.0))->option_text("R");
   app->add_option("--dir", args->folder, "the folder (quillark-demo)")->option_text("FOLDER");
   app->add_flag("--quiet,-q", args->quiet, "no progress display");
-  app->footer("Exit status: 0 the demo ran, whatever its generated records hold; 5 it\n"
-              "could not run; 6 its reports could not be written; 64 usage.");
+  app->footer("Exit status: 0 the demo ran, whatever its generated records hold (the\n"
+              "sample's edits that cannot run are named on standard error); 4 the run\n"
+              "met other problems; 5 it could not run; 6 its reports could not be\n"
+              "written; 64 usage.");
   return {app, [args]() {
             quillark_host::QuillarkLibrary lib;
             return demoCommand(lib, *args);

@@ -1,7 +1,5 @@
 #include "cli/progress_display.h"
 
-#include <cstdio>
-
 #include "platform/console.h"
 #include "platform/platform.h"
 
@@ -13,9 +11,12 @@ ProgressDisplay* g_current = nullptr;
 const std::uint64_t kRedrawMillis = 100;
 const std::uint64_t kLineMillis = 10000;
 const int kSteps = 20;  // one line every 5%
+
+std::uint64_t platformClock() { return quillark::platform::tickMillis(); }
 }  // namespace
 
-ProgressDisplay::ProgressDisplay(Mode mode, int width) : mode_(mode), width_(width) {
+ProgressDisplay::ProgressDisplay(Mode mode, int width, std::FILE* out, Clock clock)
+    : mode_(mode), width_(width), out_(out), clock_(clock != nullptr ? clock : platformClock) {
   g_current = this;
 }
 
@@ -34,7 +35,7 @@ void ProgressDisplay::callback(int, int processed, int total, int errorRecords,
                                int errors, double secondsRemaining) {
   if (g_current == nullptr) return;
   ProgressCounts c{processed, total, errorRecords, errors, secondsRemaining};
-  g_current->update(c, quillark::platform::tickMillis());
+  g_current->update(c, g_current->clock_());
 }
 
 std::string ProgressDisplay::countsText(const ProgressCounts& c) {
@@ -57,6 +58,13 @@ std::string ProgressDisplay::barLine(const ProgressCounts& c, int width) {
   return "[" + std::string(filled, '#') + std::string(room - filled, '.') + "] " + text;
 }
 
+bool ProgressDisplay::sameAsDrawn(const ProgressCounts& c) const {
+  // The time left is an estimate that differs on every call; the counts
+  // are what the reader follows.
+  return shown_ && c.processed == shownCounts_.processed && c.total == shownCounts_.total &&
+         c.errorRecords == shownCounts_.errorRecords && c.errors == shownCounts_.errors;
+}
+
 void ProgressDisplay::update(const ProgressCounts& c, std::uint64_t now) {
   last_ = c;
   if (mode_ == kNone) return;
@@ -65,28 +73,40 @@ void ProgressDisplay::update(const ProgressCounts& c, std::uint64_t now) {
     started_ = true;
     lastDraw_ = now;
   }
+  if (sameAsDrawn(c)) return;
   if (mode_ == kBar) {
+    // The end is drawn at once, however soon after the last redraw.
     if (drawn_ && !atEnd && now - lastDraw_ < kRedrawMillis) return;
-    std::fprintf(stderr, "\r%s", barLine(c, width_).c_str());
-    std::fflush(stderr);
-    drawn_ = true;
-    lastDraw_ = now;
+    draw(c, now);
     return;
   }
   int step = c.total > 0 ? static_cast<int>(static_cast<long long>(c.processed) * kSteps / c.total)
                          : kSteps;
   if (step <= lastStep_ && now - lastDraw_ < kLineMillis) return;
   lastStep_ = step;
+  draw(c, now);
+}
+
+void ProgressDisplay::draw(const ProgressCounts& c, std::uint64_t now) {
+  if (mode_ == kBar) {
+    std::fprintf(out_, "\r%s", barLine(c, width_).c_str());
+    drawn_ = true;
+  } else {
+    std::fprintf(out_, "quillark: %s\n", countsText(c).c_str());
+  }
+  std::fflush(out_);
   lastDraw_ = now;
-  std::fprintf(stderr, "quillark: %s\n", countsText(c).c_str());
-  std::fflush(stderr);
+  shownCounts_ = c;
+  shown_ = true;
 }
 
 void ProgressDisplay::clear() {
   if (!drawn_) return;
-  std::fprintf(stderr, "\r%s\r", std::string(width_ > 1 ? width_ - 1 : 0, ' ').c_str());
-  std::fflush(stderr);
+  std::fprintf(out_, "\r%s\r", std::string(width_ > 1 ? width_ - 1 : 0, ' ').c_str());
+  std::fflush(out_);
   drawn_ = false;
+  // The bar is gone: the next report draws it again even if unchanged.
+  shown_ = false;
 }
 
 }  // namespace quillark_cli

@@ -1,6 +1,6 @@
 // QuillarkLibrary: the product library loaded by name, exactly as a host
 // loads it (the command line and the tests both do), with each of the
-// eleven exports resolved into a member of the same name and the host
+// twelve exports resolved into a member of the same name and the host
 // interface's own pointer types, so that calls go through the exported
 // entry points (__stdcall on win32).
 #ifndef QUILLARK_CLI_QUILLARK_LIBRARY_H_
@@ -17,7 +17,7 @@
   X(1, GetLibraryVersion) X(2, OpenMetafile) X(3, CloseMetafile)           \
   X(4, GetORVENRunStatus) X(5, HaltORVEN) X(6, RunORVEN)                   \
   X(7, GetErrorMessageCount) X(8, GetErrorMessage) X(9, WriteEditsReport)  \
-  X(10, Initialize_API) X(11, Uninitialize_API)
+  X(10, Initialize_API) X(11, Uninitialize_API) X(12, SetRunFolder)
 
 namespace quillark_host {
 

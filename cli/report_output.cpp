@@ -1,13 +1,16 @@
 #include "cli/report_output.h"
 
-#include <sqlite3.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
+#include <filesystem>
 
 #include "cli/stdout_aside.h"
+#include "database/error_schema.h"
+#include "database/sqlite_database.h"
 #include "platform/console.h"
+#include "platform/platform.h"
 
 namespace platform = quillark::platform;
 
@@ -57,20 +60,46 @@ std::vector<Target> targetsOf(ReportArguments& r) {
   return targets;
 }
 
-// Why a file cannot be created: what the system says when this process
-// tries.  A file made by the attempt is removed again.
-std::string creationProblem(const std::string& name) {
-  std::FILE* before = std::fopen(name.c_str(), "rb");
-  if (before != nullptr) std::fclose(before);
+// Why a report could not be written: what the system says when this
+// process tries again, by opening the file for appending and adding one
+// byte (which a full disk or a device such as /dev/full refuses).  The file
+// is then put back as it was: removed when the attempt made it, cut back to
+// its size otherwise.  The error database is never touched.
+std::string writeProblem(const std::string& name, const std::string& database) {
+  if (platform::isSameFile(name.c_str(), database.c_str())) return "it is the error database";
+  std::uint64_t before = 0;
+  const bool existed = platform::fileSize(name.c_str(), &before);
   errno = 0;
   std::FILE* file = std::fopen(name.c_str(), "ab");
   if (file == nullptr) return errno != 0 ? std::strerror(errno) : "it cannot be created";
-  std::fclose(file);
-  if (before == nullptr) std::remove(name.c_str());
-  return "it was not written whole (a full disk, or the name of the error database)";
+  errno = 0;
+  const bool wrote = std::fputc('\n', file) != EOF && std::fflush(file) == 0;
+  const int writeErrno = errno;
+  const bool closed = std::fclose(file) == 0;
+  const int closeErrno = errno;
+  std::error_code ignored;
+  if (!existed)
+    std::remove(name.c_str());
+  else if (wrote && closed)
+    std::filesystem::resize_file(name, before, ignored);
+  if (!wrote) return writeErrno != 0 ? std::strerror(writeErrno) : "it cannot be written";
+  if (!closed) return closeErrno != 0 ? std::strerror(closeErrno) : "it cannot be written";
+  return "it was not written whole";
 }
 
 }  // namespace
+
+std::vector<NamedFile> reportFiles(const ReportArguments& r) {
+  ReportArguments copy = r;
+  std::vector<NamedFile> files;
+  for (const Target& t : targetsOf(copy)) {
+    if (*t.have && isStandardOutput(*t.name)) continue;
+    const std::string what = *t.have ? (t.failureBit == 1 ? "--summary" : "--report")
+                                     : "the " + lower(t.label);
+    files.push_back({what, fileName(t, copy.reportFormat)});
+  }
+  return files;
+}
 
 bool reportsToStandardOutput(const ReportArguments& r) {
   ReportArguments copy = r;
@@ -80,14 +109,24 @@ bool reportsToStandardOutput(const ReportArguments& r) {
 }
 
 std::string databaseProblem(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = platform::openFile(path.c_str(), "rb");
   if (file == nullptr) return std::strerror(errno);
   std::fclose(file);
-  sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-  std::string reason = rc == SQLITE_OK ? "it is not an error database" : sqlite3_errmsg(db);
-  sqlite3_close(db);
-  return reason;
+  quillark::db::Connection db;
+  if (!db.open(path, quillark::db::OpenMode::kReadOnly)) return db.error();
+  // The first read of the file is where SQLite finds a lock another
+  // process holds, or a file that is no database.
+  quillark::db::Statement tables(
+      db, "SELECT lower(name) FROM sqlite_master WHERE type = 'table' AND rootpage > 0;");
+  std::vector<std::string> names;
+  quillark::db::Step step = quillark::db::Step::kError;
+  while (tables.ok() && (step = tables.step()) == quillark::db::Step::kRow)
+    names.push_back(tables.columnText(0));
+  if (step == quillark::db::Step::kError) return db.error();
+  for (const char* table : quillark::db::kErrorTables)
+    if (std::find(names.begin(), names.end(), table) == names.end())
+      return std::string("it is not an error database (it has no table ") + table + ")";
+  return "it could not be read";
 }
 
 int writeReports(quillark_host::QuillarkLibrary& lib, const std::string& database,
@@ -127,8 +166,7 @@ int writeReports(quillark_host::QuillarkLibrary& lib, const std::string& databas
         written->push_back({t.label, t.temporary.empty() ? shown : "standard output"});
     } else if (code < 4) {
       std::fprintf(stderr, "quillark: cannot write the %s %s: %s\n", lower(t.label).c_str(),
-                   shown.c_str(),
-                   creationProblem(shown).c_str());
+                   shown.c_str(), writeProblem(shown, database).c_str());
     }
     if (!t.temporary.empty()) std::remove(t.temporary.c_str());
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/arguments.h"
+#include "cli/input_guard.h"
 #include "cli/quillark_library.h"
 
 namespace quillark_cli {
@@ -19,6 +20,11 @@ using ResultLine = std::pair<std::string, std::string>;
 // True when a report of `r` goes to standard output.
 bool reportsToStandardOutput(const ReportArguments& r);
 
+// The files the reports of `r` go to (standard output left out), each with
+// the option that names it, or "the detailed report" and the like for a
+// default name.
+std::vector<NamedFile> reportFiles(const ReportArguments& r);
+
 // Writes the reports `r` asks for through WriteEditsReport and returns its
 // code.  A report named "-" is written to a temporary file and then copied
 // to standard output (in binary, so its CR LF stay as they are).  Each file
@@ -28,7 +34,8 @@ bool reportsToStandardOutput(const ReportArguments& r);
 int writeReports(quillark_host::QuillarkLibrary& lib, const std::string& database,
                  const ReportArguments& r, std::vector<ResultLine>* written);
 
-// Why the error database at `path` cannot be opened.
+// Why the error database at `path` cannot be read as one: the system's
+// reason, SQLite's ("database is locked"), or the table it lacks.
 std::string databaseProblem(const std::string& path);
 
 }  // namespace quillark_cli

@@ -8,10 +8,14 @@
 
 #include "cli/check_command.h"
 #include "cli/commands.h"
+#include "cli/engine_library.h"
 #include "cli/exit_codes.h"
+#include "cli/input_guard.h"
 #include "cli/messages.h"
 #include "cli/progress_display.h"
 #include "cli/record_count.h"
+#include "cli/record_range.h"
+#include "cli/run_preflight.h"
 #include "cli/run_result.h"
 #include "cli/stdout_aside.h"
 #include "platform/console.h"
@@ -81,27 +85,72 @@ void runLibrary(QuillarkLibrary& lib, const RunArguments& a, int lastRecord,
 const char* exitCodeHelp() {
   return "Exit status: 0 every record passed (warnings do not fail a record);\n"
          "1 records failed edits; 2 halted (Ctrl-C, SIGTERM, SIGHUP); 3 stopped\n"
-         "after a record without errors (--stop-on-clean); 4 the run met problems;\n"
-         "5 the run failed or the library could not start; 6 the reports could\n"
-         "not be written; 64 the command line was not understood.";
+         "after a record without errors (--stop-on-clean); 4 the run met problems\n"
+         "or some edits did not run (each named on standard error); 5 the run\n"
+         "failed, the library could not start, or the run did not start because\n"
+         "it would check nothing (no --editset, an edit set or layout that does\n"
+         "not load, a range without records): then nothing is written, neither\n"
+         "the log nor the error database nor a report; 6 the reports could not\n"
+         "be written; 64 the command line was not understood (also a report\n"
+         "named as the data file, the metafile, the run log or the error database).";
 }
 
-int runCommand(QuillarkLibrary& lib, const RunArguments& a) {
-  int lastRecord = a.lastRecord;
-  if (!a.lastGiven) {
-    int count = countRecords(a.dataFileName);
-    if (count < 0) {
-      std::fprintf(stderr, "quillark: cannot read the data file %s: %s\n",
-                   a.dataFileName.c_str(), std::strerror(errno));
-      return kFailed;
-    }
-    lastRecord = count - 1;
+// Everything that decides whether the run may start, before anything is
+// written: the data file and its range, the reports' names, the edit sets.
+// Returns -1 when the run may go on (*lastRecord and *preflight then set),
+// otherwise the exit code, the reason printed.
+static int readyToRun(const RunArguments& a, int* lastRecord, RunPreflight* preflight) {
+  DataFileShape shape;
+  if (!measureDataFile(a.dataFileName, &shape)) {
+    std::fprintf(stderr, "quillark: cannot read the data file %s: %s\n",
+                 a.dataFileName.c_str(), std::strerror(errno));
+    return kFailed;
   }
+  const std::string overwritten = outputOverInput(
+      reportFiles(a.report), {{"the data file", a.dataFileName},
+                              {"the metafile", a.metafilePath},
+                              {"the run log", runLogPath()},
+                              {"the error database", errorDatabasePath()}});
+  if (!overwritten.empty()) {
+    std::fprintf(stderr, "quillark: %s; try 'quillark run --help'\n", overwritten.c_str());
+    return kUsage;
+  }
+  const RecordRange range =
+      recordRange(a.firstRecord, a.lastRecord, a.lastGiven, shape.records, a.dataFileName);
+  if (!range.refusal.empty()) {
+    std::fprintf(stderr, "quillark: %s\n", range.refusal.c_str());
+    return kFailed;
+  }
+  {
+    quillark_host::EngineLibrary engine;
+    *preflight = preflightRun(engine, a.metafilePath, a.layoutTag, a.editSetTags);
+  }
+  for (const std::string& refusal : preflight->refusals)
+    std::fprintf(stderr, "quillark: %s\n", refusal.c_str());
+  if (!preflight->refusals.empty()) return kFailed;
+  if (!range.note.empty()) std::fprintf(stderr, "quillark: %s\n", range.note.c_str());
+  if (shape.otherLine > 0)
+    std::fprintf(stderr,
+                 "quillark: line %lld of %s is %lld characters long, its first line %lld:"
+                 " the run counts the file's records by the first line's length\n",
+                 shape.otherLine, a.dataFileName.c_str(), shape.otherLength, shape.firstLength);
+  for (const Finding& finding : preflight->editsNotRun)
+    std::fprintf(stderr, "quillark: %s\n", finding.line().c_str());
+  *lastRecord = range.last;
+  return -1;
+}
+
+int runCommand(QuillarkLibrary& lib, const RunArguments& a, RunOutcome* outcome) {
+  int lastRecord = -1;
+  RunPreflight preflight;
+  const int refused = readyToRun(a, &lastRecord, &preflight);
+  if (refused >= 0) return refused;
   if (!startLibrary(lib)) return kFailed;
   // With a report on standard output, everything else goes to standard
   // error.
   std::FILE* console = reportsToStandardOutput(a.report) ? stderr : stdout;
   RunOutcome o;
+  o.editsNotRun = preflight.editsNotRunCount;
   runLibrary(lib, a, lastRecord, console, &o);
   printMessages(explainedMessages(lib.messages(), a.metafilePath));
   const std::string database = errorDatabasePath();
@@ -114,6 +163,7 @@ int runCommand(QuillarkLibrary& lib, const RunArguments& a) {
   for (const std::string& line : resultLines(o, files))
     std::fprintf(console, "%s\n", line.c_str());
   std::fflush(console);
+  if (outcome != nullptr) *outcome = o;
   return runExitCode(o);
 }
 

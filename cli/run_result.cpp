@@ -1,10 +1,9 @@
 #include "cli/run_result.h"
 
-#include <sqlite3.h>
-
 #include <cstdlib>
 
 #include "cli/exit_codes.h"
+#include "database/sqlite_database.h"
 #include "platform/platform.h"
 #include "quillark.h"
 
@@ -32,36 +31,28 @@ std::string errorDatabasePath() {
 std::string runLogPath() { return hostFolder() + "edits_log.txt"; }
 
 bool readRunTotals(const std::string& database, RunOutcome* outcome) {
-  sqlite3* db = nullptr;
-  bool found = false;
-  if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT key, value FROM editrun;", -1, &stmt, nullptr) == SQLITE_OK) {
-      RunOutcome o = *outcome;
-      int seen = 0;
-      while (sqlite3_step(stmt) == SQLITE_ROW) {
-        const char* key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        const char* value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
-        if (key == nullptr || value == nullptr) continue;
-        const std::string k = key;
-        int* field = k == "Processed Records"        ? &o.processed
-                     : k == "Total Error Records"    ? &o.errorRecords
-                     : k == "Total Error Messages"   ? &o.errors
-                     : k == "Total Warning Messages" ? &o.warnings
-                                                     : nullptr;
-        if (field == nullptr) continue;
-        *field = std::atoi(value);
-        ++seen;
-      }
-      if (seen == 4) {
-        *outcome = o;
-        found = true;
-      }
-    }
-    sqlite3_finalize(stmt);
+  // Through the library's own module: the path is the host's text, which
+  // SQLite reads only once converted (UTF-8 on Windows).
+  quillark::db::Connection db;
+  if (!db.open(database, quillark::db::OpenMode::kReadOnly)) return false;
+  quillark::db::Statement stmt(db, "SELECT key, value FROM editrun;");
+  RunOutcome o = *outcome;
+  int seen = 0;
+  quillark::db::Step step;
+  while ((step = stmt.step()) == quillark::db::Step::kRow) {
+    const std::string k = stmt.columnText(0);
+    int* field = k == "Processed Records"        ? &o.processed
+                 : k == "Total Error Records"    ? &o.errorRecords
+                 : k == "Total Error Messages"   ? &o.errors
+                 : k == "Total Warning Messages" ? &o.warnings
+                                                 : nullptr;
+    if (field == nullptr) continue;
+    *field = std::atoi(stmt.columnText(1).c_str());
+    ++seen;
   }
-  sqlite3_close(db);
-  return found;
+  if (step != quillark::db::Step::kDone || seen != 4) return false;
+  *outcome = o;
+  return true;
 }
 
 int runExitCode(const RunOutcome& o) {
@@ -70,7 +61,7 @@ int runExitCode(const RunOutcome& o) {
   if (o.result == -2 || o.status == QUILLARK_STATUS_STOPPED_CLEAN) return kStoppedClean;
   if (o.status == QUILLARK_STATUS_HALTED) return kHalted;
   if (o.status != QUILLARK_STATUS_FINISHED) return kFailed;
-  if (o.result != 0) return kProblems;
+  if (o.result != 0 || o.editsNotRun > 0) return kProblems;
   return o.errorRecords > 0 ? kRecordsFailed : kPassed;
 }
 
@@ -94,7 +85,16 @@ std::vector<std::string> resultLines(const RunOutcome& o, const std::vector<Resu
       result = "stopped at the first record without errors, after " +
                std::to_string(o.processed) + " records with errors";
       break;
-    case kProblems: result = "the run met problems (see the messages above)"; break;
+    case kProblems: {
+      const std::string notRun =
+          std::to_string(o.editsNotRun) + (o.editsNotRun == 1 ? " edit" : " edits") +
+          " did not run";
+      result = o.editsNotRun == 0 ? "the run met problems"
+               : o.result == 0    ? notRun
+                                  : "the run met problems and " + notRun;
+      result += " (see the messages above)";
+      break;
+    }
     default: result = "the run failed"; break;
   }
   std::vector<std::string> lines = {"Result: " + result};

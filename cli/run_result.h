@@ -19,6 +19,7 @@ struct RunOutcome {
   int reportCode = 0;     // WriteEditsReport's, 0 when none were written
   int processed = 0, total = 0, errorRecords = 0, errors = 0;
   int warnings = -1;      // -1: not known (the run stored no run information)
+  int editsNotRun = 0;    // edits of the run's sets that could not run
 };
 
 // Fills the counts of *outcome from the run information of the error
@@ -27,7 +28,8 @@ struct RunOutcome {
 bool readRunTotals(const std::string& database, RunOutcome* outcome);
 
 // The exit code: a failed run, then unwritten reports, then an incomplete
-// run (stopped, halted), then problems, then whether records failed.
+// run (stopped, halted), then problems (edits that did not run among them),
+// then whether records failed.
 int runExitCode(const RunOutcome& outcome);
 
 // The result's lines, "Result: ..." first.

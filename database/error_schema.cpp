@@ -54,5 +54,22 @@ bool createErrorSchema(Connection& db) {
   return true;
 }
 
+const char kRunProblemsTable[] = "runproblems";
+const char kRunProblemsSchema[] =
+    "CREATE TABLE runproblems( problemnum INTEGER, problem TEXT, occurrences "
+    "INTEGER, firstrecnum INTEGER );";
+const char kRunProblemsQuery[] =
+    "SELECT problemnum, problem, occurrences, firstrecnum FROM runproblems "
+    "ORDER BY problemnum;";
+
+bool createRunProblemsTable(Connection& db) { return db.execute(kRunProblemsSchema); }
+
+bool hasRunProblemsTable(Connection& db) {
+  Statement found(db,
+                  "SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
+                  "rootpage > 0 AND lower(name) = 'runproblems';");
+  return found.ok() && found.step() == Step::kRow;
+}
+
 }  // namespace db
 }  // namespace quillark

@@ -30,6 +30,26 @@ const std::vector<std::string>& errorDatabaseSchema();
 // reason on the connection).
 bool createErrorSchema(Connection& db);
 
+// The table of a run's problems, which every database a run makes has
+// after the ten statements of the fixed schema: one row per distinct
+// problem text in the order each was first met, how many times the run met
+// it, and the zero-based record at which it was first met (NULL outside
+// the record loop).  Older files lack it; readers treat a missing table
+// and an empty one alike.
+extern const char kRunProblemsTable[];
+extern const char kRunProblemsSchema[];
+// Its columns in order, for readers that name them.
+extern const char kRunProblemsQuery[];
+
+// Runs kRunProblemsSchema on `db`.  False when it fails (reason on the
+// connection).
+bool createRunProblemsTable(Connection& db);
+
+// True when `db` holds a stored table named runproblems (a view or a
+// virtual table of that name does not count).  False also when the
+// schema cannot be read.
+bool hasRunProblemsTable(Connection& db);
+
 }  // namespace db
 }  // namespace quillark
 

@@ -112,6 +112,10 @@ bool Statement::bindInt64(int index, long long value) {
              SQLITE_OK;
 }
 
+bool Statement::bindNull(int index) {
+  return stmt_ != nullptr && sqlite3_bind_null(stmt_, index) == SQLITE_OK;
+}
+
 bool Statement::bindText(int index, const char* data, int size) {
   return stmt_ != nullptr &&
          sqlite3_bind_text(stmt_, index, data, size, SQLITE_STATIC) == SQLITE_OK;

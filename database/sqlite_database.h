@@ -91,6 +91,7 @@ class Statement {
   // unprepared statement or a failed bind.
   bool bindInt(int index, int value);
   bool bindInt64(int index, long long value);
+  bool bindNull(int index);
   bool bindText(int index, const char* data, int size);
   bool bindText(int index, const std::string& text) {
     return bindText(index, text.data(), static_cast<int>(text.size()));

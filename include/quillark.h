@@ -20,7 +20,8 @@
 **     named below).  A NULL array with a count of 0 or less is never read.
 **   - A boolean argument occupies a 32-bit slot of which only the low byte is
 **     read (non-zero means true).
-**   - Call order: Initialize_API; optionally OpenMetafile ... CloseMetafile;
+**   - Call order: Initialize_API; optionally SetRunFolder, and OpenMetafile
+**     ... CloseMetafile;
 **     any number of RunORVEN calls, one at a time, each followed by
 **     GetErrorMessageCount / GetErrorMessage to read what it reported;
 **     WriteEditsReport whenever reports are wanted again; Uninitialize_API
@@ -163,14 +164,24 @@ QUILLARK_API void QUILLARK_CALL HaltORVEN(void);
 **     NULL.", "Sorted identifier tag list is NULL.", "Edit option list is
 **     NULL." (a null array with a positive count).  A null configuration or
 **     metafileName is the empty text.
-**   - One run at a time per host folder: a run holds the lock file
-**     edits_run.lock beside the executable (the system drops it when the
-**     process ends).  A run from any process meanwhile: -1, status 4,
-**     "Another run is using the error database.", the first run's log and
-**     database untouched.  A second RunORVEN in the same process while one
-**     is going: -1 at once, nothing changed.  No lock file possible (a
-**     read-only folder): the run goes on without one.
+**   - Where a run keeps its files: the run folder (SetRunFolder), by
+**     default the folder of the host executable.  There it writes the run
+**     log edits_log.txt, holds the lock file edits_run.lock and keeps
+**     "ORVEN Databases/errors.db" (the folder is made when missing).
+**   - One run at a time per run folder: a run holds edits_run.lock (the
+**     system drops it when the process ends).  A run from any process
+**     meanwhile: -1, status 4, "Another run is using the error database.",
+**     the first run's log and database untouched.  Processes with
+**     different run folders run at once.  A second RunORVEN in the same
+**     process while one is going: -1 at once, nothing changed.  No lock
+**     file possible (a read-only folder): the run goes on without one.
 **   - "Could not open run log." (-1): the run goes on without a log.
+**   - The messages about the run folder's files ("Could not open run
+**     log.", "Could not create error database.", "Another run is using the
+**     error database.") are the texts alone, without path or reason: the
+**     host knows the paths (above) and asks the system why, as the command
+**     line and the Python binding do (they print the path and the reason
+**     after the text).
 **   - The error database is built as "ORVEN Databases/errors.db.new" and
 **     renamed over errors.db just before the reports (finished, halted or
 **     stopped after a clean record); a failed or killed run leaves the
@@ -189,7 +200,8 @@ QUILLARK_API void QUILLARK_CALL HaltORVEN(void);
 **     no text of its own adds "<call> failed on record N." or "<call>
 **     failed for edit set T.".
 **   - "Could not write the edits report." (-1, status stays 2 or 3).
-**   - "Could not find the folder of the host executable." (-1, status 4).
+**   - "Could not find the folder of the host executable." (-1, status 4;
+**     only without a run folder).
 **   Texts are stored whole (identifier values have no length limit). */
 QUILLARK_API int QUILLARK_CALL RunORVEN(const char* configuration,
     const char* dataFileName, const char* metafilePath,
@@ -228,13 +240,28 @@ QUILLARK_API int QUILLARK_CALL WriteEditsReport(const char* errorDatabasePath,
                                                 ReportOptions options);
 
 /* 10: creates the library's state and loads the engine; 0, or -1 when the
-** engine could not be loaded (its message is then the only one).  A second
-** call returns 0 and changes nothing. */
+** engine could not be loaded (its message, "Failure to load library " and
+** the engine's file name, is then the only one; the host can load the
+** engine itself to learn why, as the command line does).  A second call
+** returns 0 and changes nothing. */
 QUILLARK_API int QUILLARK_CALL Initialize_API(void);
 
 /* 11: releases everything Initialize_API created, the engine included: 0
 ** (also before Initialize_API); -1 only when releasing failed unexpectedly. */
 QUILLARK_API int QUILLARK_CALL Uninitialize_API(void);
+
+/* 12: chooses the run folder: the folder in which the next runs keep their
+** run log, lock file and error database ("ORVEN Databases/errors.db").
+** folder NULL or empty: beside the host executable again, the default.  A
+** relative folder is taken against the current directory of this call.
+** 0; -1 before Initialize_API; -1 and the message "Run folder is not an
+** existing folder: <folder>" when it does not exist (or is a file); -1 and
+** "The run folder cannot change while a run is going." while RunORVEN runs
+** (the message only when called on the run's thread, from its progress
+** callback; from another thread nothing changes).  Called outside a run it
+** first empties the message list.  The folder is kept until the next call
+** or Uninitialize_API. */
+QUILLARK_API int QUILLARK_CALL SetRunFolder(const char* folder);
 
 #ifdef __cplusplus
 }

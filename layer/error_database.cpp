@@ -51,7 +51,8 @@ bool Run::createRunDatabase(const std::string& path) {
   // The schema fails on the tables of any file already there, so an
   // earlier run's database is never written into.
   if (!errorDb.open(path, db::OpenMode::kCreate) ||
-      !errorDb.execute(kBulkWriting) || !db::createErrorSchema(errorDb))
+      !errorDb.execute(kBulkWriting) || !db::createErrorSchema(errorDb) ||
+      !db::createRunProblemsTable(errorDb))
     return false;
   errorRows.reset(new ErrorRows(errorDb));
   return errorRows->ready();

@@ -141,4 +141,16 @@ bool ErrorRows::runItem(RowText key, RowText value) {
   return finish(runItem_, bound);
 }
 
+bool ErrorRows::runProblem(int problemNumber, RowText problem, long long occurrences,
+                           long long firstRecord) {
+  if (!runProblem_)
+    runProblem_.reset(
+        new db::Statement(db_, "INSERT INTO runproblems VALUES( ?1, ?2, ?3, ?4 );"));
+  db::Statement& row = *runProblem_;
+  const bool bound = row.bindInt(1, problemNumber) && bindText(row, 2, problem) &&
+                     row.bindInt64(3, occurrences) &&
+                     (firstRecord < 0 ? row.bindNull(4) : row.bindInt64(4, firstRecord));
+  return finish(row, bound);
+}
+
 }  // namespace quillark

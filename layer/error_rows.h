@@ -68,6 +68,11 @@ class ErrorRows {
   bool editSummary(RowText displayName, const int* counters);
   // editrun(key, value).
   bool runItem(RowText key, RowText value);
+  // runproblems(problemnum, problem, occurrences, firstrecnum), a negative
+  // first record stored as NULL.  Its statement is prepared at the first
+  // row, so that a run without problems prepares nothing more.
+  bool runProblem(int problemNumber, RowText problem, long long occurrences,
+                  long long firstRecord);
   // A row whose whole statement is formed by its writer (the one
   // sortedrecidentifiers row), counted like the others.
   bool formedRow(const std::string& sql);
@@ -103,6 +108,7 @@ class ErrorRows {
   int recordPairs_;
   db::Statement summary_;
   db::Statement runItem_;
+  std::unique_ptr<db::Statement> runProblem_;
   // The decimal texts of an editfields row, bound in place.
   char columnDigits_[16] = {0};
   char fieldDigits_[16] = {0};

@@ -13,6 +13,7 @@ void EditsLayer::reset() {
   haltRequested = false;
   runStatus = QUILLARK_STATUS_IDLE;
   errorMessages.clear();
+  problems.clear();
 }
 
 int EditsLayer::initialise() {

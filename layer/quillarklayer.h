@@ -14,10 +14,13 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/edit_engine.h"
+#include "layer/problem_ledger.h"
 #include "layer/run_information.h"
 #include "layer/run_request.h"
 #include "platform/no_copy.h"
@@ -40,7 +43,8 @@ class EditsLayer : NoCopy {
   int initialise();
 
   // Returns the status and the halt flag to their starting values and
-  // empties the message list.  Does not touch `engine`.
+  // empties the message list and the problem ledger.  Does not touch
+  // `engine`.
   void reset();
 
   // The run driver behind RunORVEN: 0, -1 or -2.  Never throws.  One run
@@ -48,8 +52,23 @@ class EditsLayer : NoCopy {
   // returns -1 at once and changes nothing.
   int run(const RunRequest& request);
 
-  // Appends one entry (without a trailing line feed) to the message list.
-  void addMessage(const std::string& text) { errorMessages.push_back(text); }
+  // SetRunFolder: the folder of the next runs' log, lock and error
+  // database; null or empty for the executable's folder, the default.  0;
+  // -1 with a message when the folder does not exist or is no folder, and
+  // while a run is going (then a message only on the run's own thread, a
+  // progress callback: the list belongs to the run).  Outside a run the
+  // message list is emptied first.  Its messages are the host's, not the
+  // run's problems: they are not counted in `problems`.  Kept, made
+  // absolute against the current directory of the call, until changed or
+  // the layer object goes.
+  int setRunFolder(const char* folder);
+
+  // Counts one problem text (without a trailing line feed) in `problems`
+  // and appends it to the message list.
+  void addMessage(const std::string& text) {
+    problems.admit(text);
+    errorMessages.push_back(text);
+  }
 
   // Deletes the file at `path` and creates it afresh with the ten schema
   // statements, on a connection of its own that it closes again.  False
@@ -66,6 +85,9 @@ class EditsLayer : NoCopy {
   std::atomic<bool> haltRequested{false};
   std::atomic<int> runStatus{QUILLARK_STATUS_IDLE};
   std::vector<std::string> errorMessages;
+  // Every text of the run in progress or the last one, counted; the source
+  // of the runproblems rows and of the closing "not kept" message.
+  ProblemLedger problems;
 
  private:
   // How a phase of the run ended: the run goes on, or it has ended (its
@@ -112,7 +134,22 @@ class EditsLayer : NoCopy {
   // Hands each edit option to the engine; each refusal is a problem.
   void setEditOptions(const RunRequest& request, Run* state);
 
+  // The folder a run claims: the chosen run folder, or the executable's;
+  // ending in its separator, empty when neither can be found.
+  std::string runFolder();
+
+  // Appends the ledger's closing message, when some texts were not kept, as
+  // the run's last message.
+  void closeMessageList() noexcept;
+
   std::atomic<bool> running_{false};
+  // The thread of the run going on, to tell its callbacks from other threads.
+  std::atomic<std::thread::id> runThread_{};
+  // The chosen run folder (absolute, ending in its separator), empty for
+  // the executable's.  Guarded by folderMutex_: SetRunFolder refuses a
+  // change once a run has begun, the run reads it while claiming its folder.
+  std::mutex folderMutex_;
+  std::string chosenFolder_;
 };
 
 }  // namespace quillark

@@ -38,6 +38,7 @@ EditsLayer::LoopEnd EditsLayer::recordLoop(const RunRequest& request,
     bool recordHasErrors = false;
     if (std::fgets(record, readLimit, data) == nullptr) break;
     s.recordFailures.clear();
+    problems.atRecord(s.currentRecord);
     runEditSets(request, state, record, &errors_count, &recordHasErrors);
     if (s.storageFailed()) return LoopEnd::kWriteFailed;
 
@@ -58,6 +59,7 @@ EditsLayer::LoopEnd EditsLayer::recordLoop(const RunRequest& request,
                  std::to_string(s.processed) + "\n");
     ++s.currentRecord;
   }
+  problems.atNoRecord();
   checkDataFileRead(request, state);
 
   if (request.progressCallback != nullptr)

@@ -19,16 +19,23 @@ namespace quillark {
 
 namespace {
 
-// Clears the in-process run flag however the run ends.
+// Clears the in-process run flag and the run's thread however the run ends.
 class RunningFlag {
  public:
-  explicit RunningFlag(std::atomic<bool>& flag) : flag_(flag) {}
-  ~RunningFlag() { flag_ = false; }
+  RunningFlag(std::atomic<bool>& flag, std::atomic<std::thread::id>& thread)
+      : flag_(flag), thread_(thread) {
+    thread_ = std::this_thread::get_id();
+  }
+  ~RunningFlag() {
+    thread_ = std::thread::id();
+    flag_ = false;
+  }
   RunningFlag(const RunningFlag&) = delete;
   RunningFlag& operator=(const RunningFlag&) = delete;
 
  private:
   std::atomic<bool>& flag_;
+  std::atomic<std::thread::id>& thread_;
 };
 
 }  // namespace
@@ -37,10 +44,11 @@ int EditsLayer::run(const RunRequest& request) {
   // A second call while a run is going on must not reset the running
   // one's status and messages: it is refused before it touches anything.
   if (running_.exchange(true)) return -1;
-  RunningFlag running(running_);
+  RunningFlag running(running_, runThread_);
+  int result = -1;
   try {
     Run state(*this);
-    return runSteps(request, &state);
+    result = runSteps(request, &state);
   } catch (const std::exception& e) {
     runStatus = QUILLARK_STATUS_FAILED;
     addMessage(e.what());
@@ -48,10 +56,19 @@ int EditsLayer::run(const RunRequest& request) {
     runStatus = QUILLARK_STATUS_FAILED;
     addMessage("An unexpected exception ended the run.");
   }
-  // Nothing more to release: the run's state went with the unwinding, and
-  // its owners closed the handle, rolled the transaction back and removed
-  // the temporary database.
-  return -1;
+  // Nothing more to release after an exception: the run's state went with
+  // the unwinding, and its owners closed the handle, rolled the transaction
+  // back and removed the temporary database.
+  return result;
+}
+
+void EditsLayer::closeMessageList() noexcept {
+  try {
+    const std::string closing = problems.closingMessage();
+    if (!closing.empty()) errorMessages.push_back(closing);
+  } catch (...) {
+    // Out of memory: the list keeps what it has.
+  }
 }
 
 int EditsLayer::runSteps(const RunRequest& request, Run* state) {

@@ -64,6 +64,7 @@ int EditsLayer::finishRun(const RunRequest& request, Run* state,
   info->totalErrorMessages = s.totalErrorMessages;
   info->totalWarningMessages = s.totalWarningMessages;
   s.storeRunInformation(*info);
+  s.storeRunProblems(problems);
   if (s.storageFailed() || !s.endErrorTransaction()) {
     if (!s.storageFailed()) s.callbackFailure = s.errorDb.error();
     return writeFailure(state);

@@ -55,7 +55,7 @@ EditsLayer::Phase EditsLayer::checkArguments(const RunRequest& request,
 }
 
 EditsLayer::Phase EditsLayer::claimFolder(Run* state) {
-  state->folder = executableDirectory();
+  state->folder = runFolder();
   // Without it the log and the database would land in whatever folder is
   // current: the run refuses instead.
   if (state->folder.empty()) {

@@ -19,6 +19,7 @@
 #include "database/sqlite_database.h"
 #include "engine/engine_functions.h"
 #include "layer/error_rows.h"
+#include "layer/problem_ledger.h"
 #include "layer/quillarklayer.h"
 #include "layer/run_database_file.h"
 #include "layer/run_lock.h"
@@ -154,7 +155,7 @@ struct Run : NoCopy {
   // lost and counted).
   bool openErrorDatabase(const std::string& path);
   // Creates a new database at `path` (which must not exist) with the
-  // schema, opens `errorDb` on it and prepares the row statements.  False,
+  // schema and the runproblems table, opens `errorDb` on it and prepares the row statements.  False,
   // with the reason on errorDb, when any of that fails.  The file is
   // written as a temporary one: its journal in memory, no syncs before the
   // commit of the run's transaction.
@@ -216,6 +217,10 @@ struct Run : NoCopy {
                         const char* editQualifier, int errors, int warns,
                         int skips, int errorMessages, int warningMessages,
                         int skipped, int suppressed, int syntaxError);
+
+  // The runproblems rows: every text of `ledger` in its order, numbered
+  // from 1.
+  void storeRunProblems(const ProblemLedger& ledger);
 
   // Run information rows, in their fixed order.
   void storeRunInformation(const RunInformation& info);

@@ -105,6 +105,16 @@ std::uint64_t tickMillis();
 // not disturbed.
 bool isSameFile(const char* a, const char* b);
 
+// True when `path` names an existing directory (a symbolic link to one
+// counts).
+bool isDirectory(const std::string& path);
+
+// `path` made absolute against the current directory, spelt as given
+// otherwise (no links resolved, no "." or ".." parts folded on POSIX;
+// Windows folds them as its own path functions do).  Empty when the
+// current directory cannot be read.
+std::string absolutePath(const std::string& path);
+
 }  // namespace platform
 }  // namespace quillark
 

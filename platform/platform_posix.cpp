@@ -136,5 +136,25 @@ bool isSameFile(const char* a, const char* b) {
   return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+bool isDirectory(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string absolutePath(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  // getcwd says only that the buffer was too small: grow it until it fits.
+  for (size_t size = 256; size <= (1u << 20); size *= 2) {
+    std::string buffer(size, '\0');
+    if (getcwd(&buffer[0], size) != nullptr) {
+      buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+      if (buffer.empty() || buffer.back() != '/') buffer += '/';
+      return buffer + path;
+    }
+    if (errno != ERANGE) return std::string();
+  }
+  return std::string();
+}
+
 }  // namespace platform
 }  // namespace quillark

@@ -202,5 +202,22 @@ bool isSameFile(const char* a, const char* b) {
          first.nFileIndexLow == second.nFileIndexLow;
 }
 
+bool isDirectory(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::string absolutePath(const std::string& path) {
+  // The first call says how long the result is, terminator included.
+  DWORD n = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return std::string();
+  std::string buffer(n, '\0');
+  DWORD written = GetFullPathNameA(path.c_str(), n, &buffer[0], nullptr);
+  if (written == 0 || written >= n) return std::string();
+  buffer.resize(written);
+  return buffer;
+}
+
 }  // namespace platform
 }  // namespace quillark

@@ -188,9 +188,14 @@ std::string PersonnelGenerator::next() {
 
   // Only clean records without the over-ride flag may lose their tail:
   // blanks there still pass every edit.
+  // The draws are made with fixedLength too, so that both files hold the
+  // same records.
   if (!faulty && override == " " && random() < shortThreshold_) {
-    record.resize(static_cast<size_t>(kState.start + kState.length - 1) + below(5));
-    ++stats_.shortRecords;
+    const size_t length = static_cast<size_t>(kState.start + kState.length - 1) + below(5);
+    if (!options_.fixedLength) {
+      record.resize(length);
+      ++stats_.shortRecords;
+    }
   }
   record += options_.crlf ? "\r\n" : "\n";
   return record;

@@ -7,7 +7,7 @@
 // sample sets) or carries exactly one fault, chosen evenly among the kinds
 // of PersonnelFault, each of which makes known edits fail (listed below).
 // Some clean records are short: they stop before the last one or two fields,
-// which then read as blanks and still pass.  Names are drawn from a pool
+// which then read as blanks and still pass (unless fixedLength pads them).  Names are drawn from a pool
 // that holds single quotes (O'NEIL, O'BRIEN, D'ANGELO).
 #ifndef ORVEN_SAMPLES_PERSONNEL_DATA_H_
 #define ORVEN_SAMPLES_PERSONNEL_DATA_H_
@@ -52,13 +52,17 @@ constexpr int kPersonnelFaultCount = 16;
 struct PersonnelDataOptions {
   bool crlf = false;        // "\r\n" line ends instead of "\n"
   double shortRate = 0.05;  // share of clean records written short
+  // Short records padded with blanks to the full length, as a real
+  // fixed-length file holds them: the same fields and the same verdicts,
+  // with every line as long as the first.
+  bool fixedLength = false;
 };
 
 // What a generator produced.
 struct PersonnelDataStats {
   int records = 0;
   int faultyRecords = 0;
-  int shortRecords = 0;
+  int shortRecords = 0;     // records written short (none with fixedLength)
   int quotedNames = 0;      // records whose last name holds a single quote
   int acceptedOverGrade = 0;  // clean records above their grade with flag Y
   std::array<int, kPersonnelFaultCount> faults{};  // by PersonnelFault

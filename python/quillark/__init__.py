@@ -1,9 +1,10 @@
 """Quillark from Python, on the standard library alone: the product library
 through ctypes (Library) and the error database through sqlite3
 (failures)."""
-from .failures import Failure, Field, Message, failures
-from .library import (Library, Progress, QuillarkError, ReportError, RunResult, RunStatus,
-                      count_records)
+from .failures import Failure, Field, Message, Problem, failures, problems
+from .library import (Library, Progress, QuillarkError, ReportError, RunRefused, RunResult,
+                      RunStatus, count_records)
 
 __all__ = ["Library", "RunResult", "RunStatus", "Progress", "QuillarkError", "ReportError",
-           "failures", "Failure", "Message", "Field", "count_records"]
+           "RunRefused", "failures", "problems", "Failure", "Message", "Field", "Problem",
+           "count_records"]

@@ -1,5 +1,5 @@
 """The library's C interface as ctypes declarations: the two structures, the
-progress callback type and the eleven exports with their argument types."""
+progress callback type and the twelve exports with their argument types."""
 from __future__ import annotations
 
 import ctypes
@@ -53,6 +53,7 @@ _PROTOTYPES = {
     "WriteEditsReport": (ctypes.c_int, [ctypes.c_char_p, ReportOptions]),
     "Initialize_API": (ctypes.c_int, []),
     "Uninitialize_API": (ctypes.c_int, []),
+    "SetRunFolder": (ctypes.c_int, [ctypes.c_char_p]),
 }
 
 

@@ -6,7 +6,7 @@ import os
 import sqlite3
 from dataclasses import dataclass
 from pathlib import Path
-from typing import Dict, Iterator, Optional, Tuple, Union
+from typing import Dict, Iterator, List, Optional, Tuple, Union
 
 PathLike = Union[str, "os.PathLike[str]"]
 
@@ -35,6 +35,37 @@ class Failure:
     messages: Tuple[Message, ...]
     fields: Tuple[Field, ...]
     identifiers: Dict[str, str]   # the record's identifier fields, by name, in order
+
+
+@dataclass(frozen=True)
+class Problem:
+    """A problem the run met: its text, how often, and the first record it
+    came at (from 1, as the reports number records; None outside the
+    records)."""
+
+    text: str
+    occurrences: int
+    first_record: Optional[int]
+
+
+def problems(db_path: PathLike, *, encoding: str = "utf-8") -> List[Problem]:
+    """The problems of the run that made the error database at `db_path`,
+    in the order first met: read these before its failures, since a run
+    that met problems checked less than it was asked to.  A database made
+    before runs kept their problems has none."""
+    uri = Path(os.fspath(db_path)).resolve().as_uri() + "?mode=ro"
+    db = sqlite3.connect(uri, uri=True)
+    db.text_factory = lambda data: data.decode(encoding, "surrogateescape")
+    try:
+        if db.execute("SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
+                      "lower(name) = 'runproblems'").fetchone() is None:
+            return []
+        return [Problem(_text(text), int(count or 0), None if first is None else int(first) + 1)
+                for text, count, first in db.execute(
+                    "SELECT problem, occurrences, firstrecnum FROM runproblems "
+                    "ORDER BY problemnum")]
+    finally:
+        db.close()
 
 
 def failures(db_path: PathLike, *, encoding: str = "utf-8") -> Iterator[Failure]:

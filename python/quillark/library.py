@@ -5,12 +5,14 @@ from __future__ import annotations
 import ctypes
 import enum
 import os
+import sqlite3
 import sys
+import warnings
 from dataclasses import dataclass, field
 from pathlib import Path
 from typing import Callable, List, NamedTuple, Optional, Sequence, Union
 
-from . import _native
+from . import _engine, _native
 
 PathLike = Union[str, "os.PathLike[str]"]
 
@@ -44,11 +46,24 @@ class Progress(NamedTuple):
 @dataclass(frozen=True)
 class RunResult:
     """What a run gave: RunORVEN's result (0 done, -1 failed or problems met,
-    -2 stopped after a clean record), the run status and the messages."""
+    -2 stopped after a clean record), the run status and the messages;
+    from the error database of a finished or halted run, the records with
+    errors (None when not known) and the edits that did not run (syntax
+    errors, fields the layout lacks), by their display text "NAME [TAG]
+    [QUALIFIER]"."""
 
     result: int
     status: RunStatus
     messages: List[str] = field(default_factory=list)
+    edits_not_run: List[str] = field(default_factory=list)
+    error_records: Optional[int] = None
+
+    @property
+    def passed(self) -> bool:
+        """True when the run went through without a problem, every edit ran
+        and no record failed: never for edits that did not run."""
+        return (self.status == RunStatus.FINISHED and self.result == 0 and
+                not self.edits_not_run and self.error_records == 0)
 
 
 class QuillarkError(Exception):
@@ -57,6 +72,12 @@ class QuillarkError(Exception):
     def __init__(self, text: str, messages: Sequence[str] = ()):
         super().__init__(text + "".join("\n  " + m for m in messages))
         self.messages = list(messages)
+
+
+class RunRefused(QuillarkError):
+    """The run did not start, since it would have checked nothing of what
+    was asked: an edit set or layout that does not load, a metafile the
+    engine refuses, a range without records.  Nothing was written."""
 
 
 class ReportError(QuillarkError):
@@ -142,7 +163,7 @@ class Library:
         return texts
 
     def run(self, *, metafile: PathLike, layout: str, data: PathLike,
-            edit_sets: Sequence[str] = (), identifiers: Sequence[int] = (),
+            edit_sets: Sequence[str], identifiers: Sequence[int] = (),
             sort: Sequence[int] = (), flags: int = 0,
             options: Sequence[Sequence[int]] = (), first: int = 0,
             last: Optional[int] = None, suppress_error_records: bool = False,
@@ -153,15 +174,33 @@ class Library:
             format: str = "text", select: str = "both", lines: int = 60,
             first_error: int = 0, last_error: int = -1,
             errors_only_summary: bool = False, stop_on_clean: bool = False,
-            progress: Optional[Callable[[Progress], None]] = None) -> RunResult:
+            progress: Optional[Callable[[Progress], None]] = None,
+            check_first: bool = True) -> RunResult:
         """One run (RunORVEN), with the options and defaults of `quillark
         run`: `last` None runs to the last line of the data file, `options`
         holds one to six words per edit option, the report options are those
         of write_report().  `progress` is called on this thread with a
         Progress; when it raises, the run is halted and the exception raised
-        again once the run has ended."""
+        again once the run has ended.
+
+        `edit_sets` is a list of tags: a single str is a TypeError, an empty
+        list a ValueError, as are a negative `first` or `last` and `first`
+        after `last`.  Before anything is written, the run loads every edit
+        set through the engine, as `quillark run` does, and raises RunRefused
+        when one does not load or the range holds no record; a `last` past
+        the file's end is cut back to it, with a RuntimeWarning.
+        `check_first=False` hands the request to the library as it is (which
+        then runs, and reports, whatever does not load)."""
         data_path = os.fspath(data)
-        if last is None:
+        if isinstance(edit_sets, (str, bytes)):
+            raise TypeError("edit_sets is a list of edit set tags, not the single text %r"
+                            % (edit_sets,))
+        edit_sets = list(edit_sets)
+        if not all(isinstance(t, str) for t in edit_sets):
+            raise TypeError("edit_sets holds edit set tags (str)")
+        if check_first:
+            last = self._check_run(metafile, layout, data_path, edit_sets, first, last)
+        elif last is None:
             last = count_records(data_path) - 1
         tags = [self._bytes(t) for t in edit_sets]
         tag_array = (ctypes.c_char_p * max(len(tags), 1))(*tags)
@@ -194,10 +233,49 @@ class Library:
             len(sort), flags, edit_options, len(options), first, last,
             1 if suppress_error_records else 0, detail_limit, report_options, callback)
         del keep
-        done = RunResult(result, RunStatus(self._dll.GetORVENRunStatus()), self.messages())
+        status = RunStatus(self._dll.GetORVENRunStatus())
+        not_run: List[str] = []
+        error_records: Optional[int] = None
+        if status in (RunStatus.FINISHED, RunStatus.HALTED):
+            not_run, error_records = _run_verdict(self.error_database, self.encoding)
+        done = RunResult(result, status, self.messages(), not_run, error_records)
         if raised:
             raise raised[0]
         return done
+
+    def _check_run(self, metafile: PathLike, layout: str, data: str, edit_sets: List[str],
+                   first: int, last: Optional[int]) -> int:
+        """What decides whether a run may start, before anything is written;
+        the last record to run."""
+        if not edit_sets:
+            raise ValueError("edit_sets is empty: a run without edit sets would check nothing")
+        if first < 0 or (last is not None and last < 0):
+            raise ValueError("first and last are record numbers from 0, not %r and %r"
+                             % (first, last))
+        if last is not None and first > last:
+            raise ValueError("first %d is after last %d: the range holds no record"
+                             % (first, last))
+        records = count_records(data)
+        if records == 0:
+            raise RunRefused("the data file %s holds no record" % data)
+        if first >= records:
+            raise RunRefused("first %d is past the end of %s, which holds %d records"
+                             % (first, data, records))
+        if last is None:
+            last = records - 1
+        elif last >= records:
+            warnings.warn("last %d is past the end of %s, which holds %d records: the run stops"
+                          " at record %d" % (last, data, records, records - 1), RuntimeWarning,
+                          stacklevel=3)
+            last = records - 1
+        engine = _engine.load(self.path)
+        if engine is None:
+            raise RunRefused("cannot load the engine %s" % _engine.ENGINE_FILE)
+        refusals = engine.refusals(self._bytes(os.fspath(metafile)), self._bytes(layout),
+                                   [self._bytes(t) for t in edit_sets])
+        if refusals:
+            raise RunRefused("the run did not start", [self._text(t) for t in refusals])
+        return last
 
     def write_report(self, database: PathLike, *, report: Optional[PathLike] = None,
                      summary: Optional[PathLike] = None, title: Optional[str] = None,
@@ -260,6 +338,26 @@ def _report_problem(code: int, database: str, report, summary, format: str) -> s
         failed.append("the summary report %s" % os.fspath(
             summary if summary is not None else "default_report_summary.txt"))
     return "cannot write " + " and ".join(failed)
+
+
+def _run_verdict(database: Path, encoding: str):
+    """The edits that did not run and the records with errors, from the
+    error database a run left."""
+    try:
+        db = sqlite3.connect(Path(database).resolve().as_uri() + "?mode=ro", uri=True)
+    except sqlite3.Error:
+        return [], None
+    db.text_factory = lambda data: data.decode(encoding, "surrogateescape")
+    try:
+        not_run = [row[0] for row in db.execute(
+            "SELECT editname FROM editsummaries WHERE syntax_error != 0 OR skipped != 0 "
+            "ORDER BY rowid")]
+        row = db.execute("SELECT value FROM editrun WHERE key = 'Total Error Records'").fetchone()
+        return not_run, int(row[0]) if row else None
+    except (sqlite3.Error, ValueError):
+        return [], None
+    finally:
+        db.close()
 
 
 def count_records(data: PathLike) -> int:

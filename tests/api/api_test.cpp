@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -225,13 +226,25 @@ namespace {
 // A run of the personnel sample through the exports: both edit sets, no
 // report files.
 int runPersonnel(QuillarkLibrary& lib, const std::string& dataFile,
-                 const std::string& metafile) {
+                 const std::string& metafile, QuillarkProgressCallback progress = nullptr) {
   const char* sets[] = {"PERS_CORE", "PERS_AUDIT"};
   const int identifiers[] = {1, 2};
   return lib.RunORVEN("config", dataFile.c_str(), metafile.c_str(), "meta",
                       "PERSONNEL", sets, 2, identifiers, 2, nullptr, 0, 0,
                       nullptr, 0, 0, 10000000, 0, 0, quillark_host::noReports(),
-                      nullptr);
+                      progress);
+}
+
+// A progress callback that holds the run at its first report until another
+// thread has asked it to halt: the halt then lands in the middle of the
+// file on any machine, however loaded.
+std::promise<void>* g_running = nullptr;
+std::shared_future<void> g_haltAsked;
+void holdUntilHaltAsked(int, int, int, int, int, double) {
+  if (g_running == nullptr) return;
+  g_running->set_value();
+  g_running = nullptr;
+  g_haltAsked.wait();
 }
 
 TEST_F(ApiTest, NullArraysWithPositiveCountsAreRefusedByName) {
@@ -277,11 +290,16 @@ TEST_F(ApiTest, StatusAndHaltFromOtherThreadsDuringARun) {
       ++polls;
     } while (!done);
   });
+  std::promise<void> running, haltAsked;
+  g_running = &running;
+  g_haltAsked = haltAsked.get_future().share();
   std::thread halter([&] {
-    while (!done && lib.GetORVENRunStatus() != 1) std::this_thread::yield();
+    running.get_future().wait();
+    EXPECT_EQ(lib.GetORVENRunStatus(), 1);
     lib.HaltORVEN();
+    haltAsked.set_value();
   });
-  EXPECT_EQ(runPersonnel(lib, data, metafile), 0);
+  EXPECT_EQ(runPersonnel(lib, data, metafile, holdUntilHaltAsked), 0);
   done = true;
   watcher.join();
   halter.join();

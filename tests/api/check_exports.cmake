@@ -1,4 +1,4 @@
-# Fails unless LIBRARY exports exactly the eleven functions of the host
+# Fails unless LIBRARY exports exactly the twelve functions of the host
 # interface.
 execute_process(COMMAND nm -D --defined-only ${LIBRARY}
                 OUTPUT_VARIABLE out RESULT_VARIABLE rc)
@@ -15,7 +15,7 @@ endforeach()
 list(SORT found)
 set(expected CloseMetafile GetErrorMessage GetErrorMessageCount GetLibraryVersion
     GetORVENRunStatus HaltORVEN Initialize_API OpenMetafile RunORVEN
-    Uninitialize_API WriteEditsReport)
+    SetRunFolder Uninitialize_API WriteEditsReport)
 if(NOT found STREQUAL expected)
   message(FATAL_ERROR "exported: ${found}\nexpected: ${expected}")
 endif()

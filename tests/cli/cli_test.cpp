@@ -9,7 +9,10 @@
 #include "cli/demo.h"
 #include "cli/quillark_library.h"
 #include "cli/exit_codes.h"
+#include "cli/input_guard.h"
 #include "cli/messages.h"
+#include "cli/record_count.h"
+#include "cli/record_range.h"
 #include "cli/run_result.h"
 #include "support/temp_dir.h"
 
@@ -90,8 +93,13 @@ TEST(CliExitCodeTest, TheWorstOutcomeDecides) {
   const int finished = QUILLARK_STATUS_FINISHED, halted = QUILLARK_STATUS_HALTED,
             failed = QUILLARK_STATUS_FAILED, clean = QUILLARK_STATUS_STOPPED_CLEAN;
   const struct {
-    int result, status, reportCode, errorRecords, exitCode;
+    int result, status, reportCode, errorRecords, exitCode, editsNotRun = 0;
   } cases[] = {
+      // Edits that did not run are never a pass, nor a plain failure.
+      {0, finished, 0, 0, quillark_cli::kProblems, 1},
+      {0, finished, 0, 7, quillark_cli::kProblems, 2},
+      {0, halted, 0, 7, quillark_cli::kHalted, 2},
+      {0, finished, 2, 7, quillark_cli::kReportsFailed, 2},
       {0, finished, 0, 0, quillark_cli::kPassed},
       {0, finished, 0, 7, quillark_cli::kRecordsFailed},
       {-1, finished, 0, 7, quillark_cli::kProblems},
@@ -109,9 +117,111 @@ TEST(CliExitCodeTest, TheWorstOutcomeDecides) {
     o.status = c.status;
     o.reportCode = c.reportCode;
     o.errorRecords = c.errorRecords;
+    o.editsNotRun = c.editsNotRun;
     EXPECT_EQ(quillark_cli::runExitCode(o), c.exitCode)
-        << c.result << " " << c.status << " " << c.reportCode << " " << c.errorRecords;
+        << c.result << " " << c.status << " " << c.reportCode << " " << c.errorRecords << " "
+        << c.editsNotRun;
   }
+}
+
+TEST(CliResultTest, TheResultLineSaysHowManyEditsDidNotRun) {
+  quillark_cli::RunOutcome o;
+  o.status = QUILLARK_STATUS_FINISHED;
+  o.errorRecords = 3;
+  const struct {
+    int result, editsNotRun;
+    const char* line;
+  } cases[] = {
+      {0, 0, "Result: 3 records failed edits"},
+      {0, 1, "Result: 1 edit did not run (see the messages above)"},
+      {0, 2, "Result: 2 edits did not run (see the messages above)"},
+      {-1, 0, "Result: the run met problems (see the messages above)"},
+      {-1, 2, "Result: the run met problems and 2 edits did not run (see the messages above)"},
+  };
+  for (const auto& c : cases) {
+    o.result = c.result;
+    o.editsNotRun = c.editsNotRun;
+    EXPECT_EQ(quillark_cli::resultLines(o, {}).front(), c.line);
+  }
+}
+
+TEST(CliRecordRangeTest, AnEmptyRangeIsRefusedAndAnOverlongOneCut) {
+  const struct {
+    int first, last;
+    bool lastGiven;
+    int records;
+    int wantLast;
+    const char* note;
+    const char* refusal;
+  } cases[] = {
+      {0, -1, false, 10, 9, "", ""},
+      {3, 5, true, 10, 5, "", ""},
+      {9, 9, true, 10, 9, "", ""},
+      {0, 10, true, 10, 9, "--last 10 is past the end of d.dat, which holds 10 records: "
+                                 "the run stops at record 9", ""},
+      {0, 2147483647, true, 1, 0, "--last 2147483647 is past the end of d.dat, which holds 1 "
+                                  "record: the run stops at record 0", ""},
+      {10, -1, false, 10, -1, "", "--first 10 is past the end of d.dat, which holds 10 records "
+                                  "(0 to 9)"},
+      {0, -1, false, 0, -1, "", "the data file d.dat holds no record"},
+  };
+  for (const auto& c : cases) {
+    const quillark_cli::RecordRange range =
+        quillark_cli::recordRange(c.first, c.last, c.lastGiven, c.records, "d.dat");
+    EXPECT_EQ(range.refusal, c.refusal) << c.first << " " << c.last << " " << c.records;
+    EXPECT_EQ(range.note, c.note) << c.first << " " << c.last << " " << c.records;
+    if (range.refusal.empty()) {
+      EXPECT_EQ(range.last, c.wantLast) << c.first << " " << c.last;
+    }
+  }
+}
+
+TEST(CliDataFileShapeTest, TheFirstLineOfAnotherLengthIsFound) {
+  TempDir dir;
+  const struct {
+    const char* bytes;
+    int records;
+    long long firstLength, otherLine, otherLength;
+  } cases[] = {
+      {"", 0, -1, 0, 0},
+      {"abc\n", 1, 3, 0, 0},
+      {"abc\nabc\nabc", 3, 3, 0, 0},  // the last without its line feed
+      {"abc\r\nabc\r\n", 2, 4, 0, 0},
+      {"abc\nab\nabcd\n", 3, 3, 2, 2},
+      {"abc\nabc\nabcdefg", 3, 3, 3, 7},
+      {"abc\n\n", 2, 3, 2, 0},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir.file("shape.dat");
+    ASSERT_TRUE(testing_support::writeFile(path, c.bytes));
+    quillark_cli::DataFileShape shape;
+    ASSERT_TRUE(quillark_cli::measureDataFile(path, &shape));
+    EXPECT_EQ(shape.records, c.records) << c.bytes;
+    EXPECT_EQ(shape.firstLength, c.firstLength) << c.bytes;
+    EXPECT_EQ(shape.otherLine, c.otherLine) << c.bytes;
+    EXPECT_EQ(shape.otherLength, c.otherLength) << c.bytes;
+  }
+  quillark_cli::DataFileShape none;
+  EXPECT_FALSE(quillark_cli::measureDataFile(dir.file("missing.dat"), &none));
+}
+
+TEST(CliInputGuardTest, PathsAreComparedAsFiles) {
+  TempDir dir;
+  const std::string data = dir.file("data.dat");
+  ASSERT_TRUE(testing_support::writeFile(data, "x\n"));
+  const std::string folder = data.substr(0, data.size() - 8);
+  const std::string sep = folder.substr(folder.size() - 1);
+  EXPECT_TRUE(quillark_cli::sameFile(data, folder + "." + sep + "data.dat"));
+  EXPECT_TRUE(quillark_cli::sameFile(folder + "missing.txt", folder + "." + sep + "missing.txt"));
+  EXPECT_FALSE(quillark_cli::sameFile(data, folder + "other.dat"));
+  EXPECT_FALSE(quillark_cli::sameFile(folder + "a.txt", folder + "b.txt"));
+  EXPECT_FALSE(quillark_cli::sameFile(data, ""));
+  EXPECT_EQ(quillark_cli::outputOverInput({{"--report", "r.txt"}, {"--summary", data}},
+                                          {{"the log", "log.txt"}, {"the data file", data}}),
+            "--summary " + data + " would overwrite the data file " + data);
+  EXPECT_EQ(quillark_cli::outputOverInput({{"--report", folder + "r.txt"}},
+                                          {{"the data file", data}}),
+            "");
 }
 
 TEST(CliMessagesTest, EqualMessagesAreCountedInTheOrderFirstMet) {

@@ -48,8 +48,14 @@ def program():
 
 
 class Sample:
+    """A data file with the sample metafile: `metafile` without the edits
+    that cannot run (PE23 names a field the layout lacks, PE24 has a syntax
+    error), so that a run's exit status says what its records hold;
+    `broken_metafile` as the demo writes it."""
+
     def __init__(self, folder: Path, name: str):
-        self.metafile = folder / "personnel.meta"
+        self.metafile = folder / "sound.meta"
+        self.broken_metafile = folder / "personnel.meta"
         self.data = folder / name
 
 
@@ -58,6 +64,12 @@ def make_sample(tmp_path_factory, name, records, error_rate):
     done = Quillark(folder)("demo", "--records", records, "--error-rate", error_rate,
                             "--dir", ".", "--quiet")
     assert done.returncode == 0, done.stderr
+    sound = folder / "sound.meta"
+    sound.write_bytes((folder / "personnel.meta").read_bytes())
+    with sqlite3.connect(sound) as db:
+        db.execute("DELETE FROM EE_EditSetEditsPivot WHERE EditPKey IN "
+                   "(SELECT PKey FROM EE_Edits WHERE EditTag IN ('PE23', 'PE24'))")
+    db.close()
     return folder
 
 

@@ -3,13 +3,15 @@ result, messages, help, usage errors, reports on standard output, progress
 and stopping."""
 import os
 import re
+import shutil
 import signal
 import sqlite3
-import time
+import subprocess
+from pathlib import Path
 
 import pytest
 
-from conftest import ON_WINE, PROGRAM, lines, linux_only, result_of
+from conftest import ON_WINE, PROGRAM, RUNNER, Sample, lines, linux_only, result_of
 
 VERSION = "1.0.1.45"
 
@@ -67,16 +69,216 @@ def test_demo_exits_0_whatever_its_data_holds(quillark, tmp_path):
         assert (quillark.folder / result[label].replace("\\", "/")).is_file(), label
 
 
-def test_a_message_repeated_for_every_record_is_printed_once_with_its_count(quillark, failing):
-    done = quillark(*quillark.run_args(failing, "--editset", "NO_SUCH_SET", "-q"))
-    assert done.returncode == 4
-    err = lines(done.stderr)
-    repeated = [l for l in err if "NO_SUCH_SET" in l and "times)" in l]
-    # Once for each of the 1500 records, and once for the set's summaries.
-    assert repeated == ["quillark: Edit set NO_SUCH_SET is not loaded for layout PERSONNEL"
-                        " (1501 times)"]
-    assert len(err) < 10
-    assert result_of(done.stdout)["Result"] == "the run met problems (see the messages above)"
+def broken_metafile(sample, folder):
+    """The sample metafile with one more set, BROKEN, whose every edit fails
+    to compile or names a field the layout lacks."""
+    path = folder / "broken.meta"
+    path.write_bytes(sample.broken_metafile.read_bytes())
+    with sqlite3.connect(path) as db:
+        db.execute("INSERT INTO EE_EditSets VALUES (9, 'BROKEN', 'Nothing runs', 1)")
+        db.execute("INSERT INTO EE_EditSetEditsPivot SELECT 9, PKey, PKey, 0 FROM EE_Edits "
+                   "WHERE EditTag IN ('PE23', 'PE24')")
+    db.close()
+    return path
+
+
+def kept_files(quillark):
+    """The bytes of the files every run replaces."""
+    files = (quillark.database, quillark.database.parent.parent / "edits_log.txt")
+    return {f: f.read_bytes() if f.exists() else None for f in files}
+
+
+NOT_STARTED = "not started"
+
+
+@pytest.mark.parametrize("case, metafile, more, code, err, result", [
+    ("no edit set", "sound", ["--layout", "PERSONNEL"], 5,
+     ["quillark: no edit set named (--editset TAG): the run would check nothing; "
+      "'quillark check METAFILE' lists the metafile's edit sets"], NOT_STARTED),
+    ("missing edit set", "sound",
+     ["--layout", "PERSONNEL", "--editset", "PERS_CORE", "--editset", "NOPE"], 5,
+     ["quillark: edit set NOPE cannot be loaded for layout PERSONNEL: Unknown edit set NOPE"],
+     NOT_STARTED),
+    ("missing layout", "sound",
+     ["--layout", "NOLAYOUT", "--editset", "PERS_CORE", "--editset", "PERS_AUDIT"], 5,
+     ["quillark: no edit set can be loaded for layout NOLAYOUT: Unknown layout NOLAYOUT"],
+     NOT_STARTED),
+    ("empty range", "sound", ["--layout", "PERSONNEL", "--editset", "PERS_CORE",
+                              "--first", "1500"], 5,
+     ["quillark: --first 1500 is past the end of personnel.dat, which holds 1500 records"
+      " (0 to 1499)"], NOT_STARTED),
+    ("every edit broken", "broken", ["--layout", "PERSONNEL", "--editset", "BROKEN"], 4,
+     ["quillark: BROKEN/PE23: unknown field: 'TerminationDate' at column 7",
+      "quillark: BROKEN/PE24: syntax error: at column 41: expected ')'"],
+     "2 edits did not run (see the messages above)"),
+    ("one broken edit", "broken", ["--layout", "PERSONNEL", "--editset", "PERS_CORE"], 4,
+     ["quillark: PERS_CORE/PE23: unknown field: 'TerminationDate' at column 7"],
+     "1 edit did not run (see the messages above)"),
+])
+def test_a_run_that_would_check_nothing_does_not_start(quillark, failing, case, metafile, more,
+                                                       code, err, result):
+    meta = failing.metafile if metafile == "sound" else broken_metafile(failing, quillark.folder)
+    reports = ["--report", "case_report.txt", "--summary", "case_summary.txt"]
+    for name in reports[1::2]:
+        (quillark.folder / name).unlink(missing_ok=True)
+    before = kept_files(quillark)
+    done = quillark("run", "--metafile", quillark.relative(meta), "--data",
+                    quillark.relative(failing.data), "--id", "1,2,3", *more, *reports, "-q")
+    assert (done.returncode, lines(done.stderr)) == (code, err), (case, done.stdout)
+    written = [name for name in reports[1::2] if (quillark.folder / name).exists()]
+    if result == NOT_STARTED:
+        assert done.stdout == b""
+        assert written == [] and kept_files(quillark) == before, case
+    else:
+        assert result_of(done.stdout)["Result"] == result
+        assert written == reports[1::2]
+        summary = (quillark.folder / "case_summary.txt").read_bytes()
+        assert b"silently skipped due to referencing" in summary
+        assert (b"did not run due to syntax errors" in summary) == ("PE24" in err[-1])
+
+
+@pytest.mark.parametrize("more, wanted", [
+    (["--first", "10", "--last", "5"], "--first 10 is after --last 5: the range holds no record"),
+    (["--first", "-5"], "--first: '-5' is not a record number (0 or more)"),
+    (["--last", "-1"], "--last: '-1' is not a record number (0 or more)"),
+    (["--lines", "0"], "--lines: '0' is not a number of lines (1 or more)"),
+])
+def test_a_range_that_cannot_be_is_a_usage_error(quillark, failing, more, wanted):
+    before = kept_files(quillark)
+    done = quillark(*quillark.run_args(failing, *more, "-q"))
+    assert (done.returncode, lines(done.stderr)) == (
+        64, ["quillark: %s; try 'quillark run --help'" % wanted])
+    assert kept_files(quillark) == before
+    report = quillark("report", quillark.database, "--lines", "-3")
+    assert lines(report.stderr) == [
+        "quillark: --lines: '-3' is not a number of lines (1 or more); try 'quillark report --help'"]
+
+
+def test_a_last_record_past_the_end_is_cut_back_and_said(quillark, failing):
+    done = quillark(*quillark.run_args(failing, "--first", "1490", "--last", "2147483647",
+                                       "--select", "none", "-q"))
+    assert done.returncode in (0, 1), done.stderr
+    assert lines(done.stderr) == ["quillark: --last 2147483647 is past the end of personnel.dat,"
+                                  " which holds 1500 records: the run stops at record 1499"]
+    assert result_of(done.stdout)["Records checked"] == "10 of 10"
+    assert quillark.run_information()["Range processed"] == "1491 - 1500"
+
+
+def test_lines_not_as_long_as_the_first_are_warned_of_once(quillark, failing):
+    records = (quillark.folder / "personnel.dat").read_bytes().split(b"\n")
+    mixed = quillark.folder / "mixed.dat"
+    mixed.write_bytes(b"\n".join([records[0], records[1][:60], records[2][:50], records[3]]))
+    done = quillark(*quillark.run_args(Sample(quillark.folder, "mixed.dat"), "--select", "none",
+                                       "-q"))
+    assert done.returncode in (0, 1), done.stderr
+    assert lines(done.stderr) == [
+        "quillark: line 2 of mixed.dat is 60 characters long, its first line 78: the run counts"
+        " the file's records by the first line's length"]
+
+
+def test_the_demo_writes_fixed_length_records(quillark, failing):
+    data = failing.data.read_bytes()
+    assert {len(line) for line in data.split(b"\n")[:-1]} == {78}
+    done = quillark(*quillark.run_args(failing, "--select", "none", "-q"))
+    assert done.returncode == 1, done.stderr
+    info = quillark.run_information()
+    assert (info["Records in File"], info["Range processed"], info["Processed Records"]) == \
+        ("1500", "1 - 1500", "1500")
+
+
+def test_a_report_never_replaces_an_input(quillark, failing):
+    log = quillark.database.parent.parent / "edits_log.txt"
+    quillark(*quillark.run_args(failing, "--select", "none", "-q"))
+    inputs = {p: p.read_bytes() for p in (failing.data, failing.metafile, log, quillark.database)}
+    data = quillark.relative(failing.data)
+    # Spelt otherwise than the run names them; the run log and the error
+    # database are named as the program spells them (a drive letter under
+    # wine).
+    (quillark.folder / "sub").mkdir(exist_ok=True)
+    cases = [
+        (["--report", "./" + data], "the data file " + data),
+        (["--summary", "sub/../sound.meta"], "the metafile sound.meta"),
+        (["--format", "csv", "--report", str(log)], "the run log "),
+        (["--summary", str(quillark.database)], "the error database "),
+    ]
+    for more, wanted in cases:
+        done = quillark(*quillark.run_args(failing, *more, "-q"))
+        err = lines(done.stderr)
+        assert done.returncode == 64 and len(err) == 1, (more, err)
+        assert err[0].startswith("quillark: %s %s would overwrite %s" % (*more[-2:], wanted)), err
+        assert err[0].endswith("; try 'quillark run --help'"), err
+    report = quillark("report", quillark.database, "--report", data, "--summary", "s.txt")
+    assert (report.returncode, lines(report.stderr)) == (64, [
+        "quillark: --report %s would overwrite the data file %s; try 'quillark report --help'"
+        % (data, data)])
+    assert {p: p.read_bytes() for p in inputs} == inputs
+
+
+def test_a_locked_database_is_named_as_such(quillark, failing, tmp_path):
+    copy = tmp_path / "locked.db"
+    copy.write_bytes(quillark.database.read_bytes())
+    holder = sqlite3.connect(copy, isolation_level=None)
+    holder.execute("BEGIN EXCLUSIVE")
+    try:
+        done = quillark("report", copy, "--report", "locked.txt")
+    finally:
+        holder.close()
+    assert (done.returncode, lines(done.stderr)) == (6, [
+        "quillark: cannot open the error database %s: database is locked" % copy])
+
+
+@linux_only
+def test_a_report_that_cannot_be_written_names_the_system_s_reason(quillark):
+    for more, what in ((["--select", "detailed"], "detailed report"),
+                       (["--format", "csv"], "CSV export")):
+        done = quillark("report", quillark.database, "--report", "/dev/full", *more)
+        assert (done.returncode, lines(done.stderr)) == (6, [
+            "quillark: cannot write the %s /dev/full: No space left on device" % what])
+
+
+def test_report_prints_the_run_s_problems_first(quillark, failing, tmp_path):
+    quillark(*quillark.run_args(failing, "--select", "none", "-q"))
+    copy = tmp_path / "problems.db"
+    copy.write_bytes(quillark.database.read_bytes())
+    with sqlite3.connect(copy) as db:  # as a database of an older run
+        db.execute("DROP TABLE IF EXISTS runproblems")
+    db.close()
+    plain = quillark("report", copy, "--select", "summary", "--summary", "plain.txt")
+    with sqlite3.connect(copy) as db:
+        db.execute("CREATE TABLE runproblems( problemnum INTEGER, problem TEXT, "
+                   "occurrences INTEGER, firstrecnum INTEGER );")
+    db.close()
+    empty = quillark("report", copy, "--select", "summary", "--summary", "plain.txt")
+    assert lines(plain.stdout) == lines(empty.stdout) == ["Summary report: plain.txt"]
+    with sqlite3.connect(copy) as db:
+        db.execute("INSERT INTO runproblems VALUES (1, 'Unable to load edit set X', 1, NULL), "
+                   "(2, 'Engine said no', 1500, 0)")
+    db.close()
+    done = quillark("report", copy, "--select", "summary", "--summary", "plain.txt")
+    assert done.returncode == 0, done.stderr
+    assert lines(done.stdout) == ["Run problem: Unable to load edit set X",
+                                  "Run problem: Engine said no (1500 times)",
+                                  "Summary report: plain.txt"]
+
+
+def test_the_result_is_read_from_a_folder_with_a_non_ascii_name(quillark, failing, tmp_path):
+    folder = tmp_path / "Pr\u00fcfung"
+    folder.mkdir()
+    program = Path(PROGRAM)
+    for f in program.parent.iterdir():
+        if f.is_file():
+            shutil.copy(f, folder / f.name)
+    (folder / "ORVEN Databases").mkdir(exist_ok=True)
+    done = subprocess.run(RUNNER + [str(folder / program.name),
+                                    *quillark.run_args(failing, "--select", "none", "-q")],
+                          cwd=quillark.folder, capture_output=True, timeout=600)
+    assert done.returncode == 1, done.stderr
+    result = result_of(done.stdout)
+    with sqlite3.connect(folder / "ORVEN Databases" / "errors.db") as db:
+        info = dict(db.execute("SELECT key, value FROM editrun"))
+    db.close()
+    assert (result["Errors"], result.get("Warnings")) == (info["Total Error Messages"],
+                                                          info["Total Warning Messages"])
 
 
 def test_version_and_help_of_each_command(quillark):
@@ -190,10 +392,16 @@ def test_progress_in_a_pipe_is_one_line_every_5_percent(quillark, large):
     done = quillark(*quillark.run_args(large, "--select", "none"))
     assert done.returncode == 1
     progress = [l for l in lines(done.stderr) if "records," in l]
-    assert 15 <= len(progress) <= 21, progress
     assert all(re.fullmatch(r"quillark: \d+%, \d+ of 400500 records, \d+ with errors, \d+s left",
                             l) for l in progress), progress[:3]
-    assert progress[-1].startswith("quillark: 100%, 400500 of 400500 records")
+    # A line at each 5% (how often the ten-second rule adds one depends on
+    # the machine, and is shown against a clock of the test's own in
+    # progress_display_test.cpp), and the end once.
+    percents = [int(re.match(r"quillark: (\d+)%", l).group(1)) for l in progress]
+    assert percents == sorted(percents), progress
+    assert {p // 5 for p in percents} == set(range(1, 21)), progress
+    assert progress[-1].startswith("quillark: 100%, 400500 of 400500 records"), progress
+    assert sum(l.startswith("quillark: 100%") for l in progress) == 1, progress
     assert b"\r" not in done.stderr.replace(b"\r\n", b"\n")  # no bar redrawn in a pipe
     quiet = quillark(*quillark.run_args(large, "--select", "none", "--quiet"))
     assert b"records," not in quiet.stderr
@@ -209,10 +417,11 @@ def test_progress_on_a_terminal_fits_its_width_and_is_cleared(quillark, large, c
 
     pid, fd = pty.fork()
     if pid == 0:
+        # The size is set before the program starts, so that it cannot ask
+        # the terminal before the test has told it.
+        fcntl.ioctl(2, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
         os.chdir(quillark.folder)
         os.execv(PROGRAM, [PROGRAM, *quillark.run_args(large, "--select", "none")])
-    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
-    started = time.monotonic()
     output = b""
     while True:
         try:
@@ -222,7 +431,6 @@ def test_progress_on_a_terminal_fits_its_width_and_is_cleared(quillark, large, c
         if not chunk:
             break
         output += chunk
-    elapsed = time.monotonic() - started
     _, status = os.waitpid(pid, 0)
     assert os.waitstatus_to_exitcode(status) == 1
     text = output.decode("latin-1").replace("\r\n", "\n")
@@ -232,8 +440,10 @@ def test_progress_on_a_terminal_fits_its_width_and_is_cleared(quillark, large, c
     if columns >= 80:  # room for a bar beside the counts, and it fills the width
         assert all(re.match(r"\[[#.]+\] \d+%", bar) for bar in bars), bars[:3]
         assert all(len(bar) >= columns - 4 for bar in bars)
-    # At most ten redraws a second, whatever the rate of the callbacks.
-    assert len(bars) <= 10 * elapsed + 2
+    # How often it redraws is shown against a clock of the test's own in
+    # progress_display_test.cpp; here the end is drawn once, although the
+    # library reports it twice.
+    assert sum(" 400500 of 400500 records" in bar for bar in bars) == 1, bars[-3:]
     # The bar is wiped before the library's line and the result.
     for line in text.split("\n"):
         if "End time" in line or "Result" in line:

@@ -18,22 +18,32 @@ def run_information(database):
 def test_a_run_reports_progress_and_halts_when_another_thread_asks(lib, demo, large, tmp_path):
     seen = []
     running = threading.Event()
+    halted = threading.Event()
     status_while_running = []
 
     def halt_once_running():
-        running.wait(60)
+        running.wait()
         status_while_running.append(lib.status())
         lib.halt()
+        halted.set()
 
     def progress(p):
         seen.append(p)
-        running.set()
+        if not running.is_set():
+            # The run waits here until the other thread has asked it to
+            # halt, so the halt lands in the middle of the file however
+            # fast or slow the machine.
+            running.set()
+            halted.wait()
 
     halter = threading.Thread(target=halt_once_running)
     halter.start()
-    done = lib.run(**demo_run(demo, data=large, report=tmp_path / "r.txt",
-                              summary=tmp_path / "s.txt"), progress=progress)
-    halter.join()
+    try:
+        done = lib.run(**demo_run(demo, data=large, report=tmp_path / "r.txt",
+                                  summary=tmp_path / "s.txt"), progress=progress)
+    finally:
+        running.set()  # a run that never reported progress frees the thread
+        halter.join()
     assert status_while_running == [RunStatus.RUNNING]
     assert done.status == RunStatus.HALTED and done.result == 0
     assert done.messages == []
@@ -57,17 +67,115 @@ def test_a_progress_callback_that_raises_halts_the_run_and_the_error_comes_back(
     assert lib.status() == RunStatus.HALTED
 
 
+# The library's own handling of what does not load, reached past the
+# binding's check: the run goes on, and says so in its messages.
 @pytest.mark.parametrize("change, status, first_message", [
     (dict(metafile="no-such.meta"), RunStatus.FAILED, "Could not initialize metafile."),
     (dict(edit_sets=["PERS_CORE", "NO_SUCH_SET"]), RunStatus.FINISHED,
      "Unable to load edit set NO_SUCH_SET"),
 ])
 def test_the_messages_of_a_run_that_went_wrong(lib, demo, change, status, first_message):
-    done = lib.run(**demo_run(demo, select="none", **change))
+    done = lib.run(**demo_run(demo, select="none", **change), check_first=False)
     assert done.result == -1
     assert done.status == status
     assert done.messages[0].startswith(first_message)
     assert done.messages == lib.messages()
+    assert not done.passed
+    if status == RunStatus.FINISHED:
+        # The database keeps each problem once, with its count.
+        problems = quillark.problems(lib.error_database)
+        assert [p.text for p in problems][0] == first_message
+        assert sum(p.occurrences for p in problems) >= len(set(done.messages))
+
+
+def kept_files(lib):
+    return {f: f.read_bytes() if f.exists() else None for f in (lib.error_database, lib.run_log)}
+
+
+@pytest.mark.parametrize("change, raised, text", [
+    (dict(edit_sets="PERS_CORE"), TypeError, "not the single text 'PERS_CORE'"),
+    (dict(edit_sets=[]), ValueError, "edit_sets is empty"),
+    (dict(first=-1), ValueError, "record numbers from 0"),
+    (dict(first=5, last=4), ValueError, "first 5 is after last 4"),
+    (dict(first=1200), quillark.RunRefused, "first 1200 is past the end of"),
+    (dict(edit_sets=["PERS_CORE", "NO_SUCH_SET"]), quillark.RunRefused,
+     "edit set NO_SUCH_SET cannot be loaded for layout PERSONNEL: Unknown edit set NO_SUCH_SET"),
+    (dict(layout="NOLAYOUT"), quillark.RunRefused,
+     "edit set PERS_CORE cannot be loaded for layout NOLAYOUT: Unknown layout NOLAYOUT"),
+    (dict(metafile="no-such.meta"), quillark.RunRefused,
+     "Could not initialize metafile. The engine says: Metafile no-such.meta cannot be opened"),
+])
+def test_a_run_that_would_check_nothing_does_not_start(lib, demo, tmp_path, change, raised,
+                                                       text):
+    lib.run(**demo_run(demo, select="none"))
+    before = kept_files(lib)
+    with pytest.raises(raised) as refused:
+        lib.run(**demo_run(demo, report=tmp_path / "r.txt", **change))
+    assert text in str(refused.value)
+    assert kept_files(lib) == before
+    assert not (tmp_path / "r.txt").exists()
+
+
+def test_a_last_record_past_the_end_is_cut_back_with_a_warning(lib, demo):
+    with pytest.warns(RuntimeWarning, match="last 5000 is past the end"):
+        done = lib.run(**demo_run(demo, first=1190, last=5000, select="none"))
+    assert done.status == RunStatus.FINISHED
+    assert run_information(lib.error_database)["Range processed"] == "1191 - 1200"
+
+
+def sound_metafile(demo, folder):
+    """The sample metafile without its edits that cannot run."""
+    path = folder / "sound.meta"
+    path.write_bytes(demo.metafile.read_bytes())
+    with sqlite3.connect(path) as db:
+        db.execute("DELETE FROM EE_EditSetEditsPivot WHERE EditPKey IN "
+                   "(SELECT PKey FROM EE_Edits WHERE EditTag IN ('PE23', 'PE24'))")
+    db.close()
+    return path
+
+
+def test_edits_that_did_not_run_are_never_a_pass(lib, demo, tmp_path):
+    done = lib.run(**demo_run(demo, select="none"))
+    assert (done.result, done.status) == (0, RunStatus.FINISHED)
+    assert done.edits_not_run == ["Termination after hire [PE23] [DATE]",
+                                  "Grade for administration [PE24] [ORG]"]
+    assert not done.passed
+
+    failing = {f.record for f in quillark.failures(demo.database)}
+    clean = next(n for n in range(1, 1201) if n not in failing)
+    one = tmp_path / "one.dat"
+    one.write_bytes(demo.data.read_bytes().split(b"\n")[clean - 1] + b"\n")
+    sound = sound_metafile(demo, tmp_path)
+    assert lib.run(**demo_run(demo, data=one, select="none")).edits_not_run != []
+    passed = lib.run(**demo_run(demo, metafile=sound, data=one, select="none"))
+    assert (passed.edits_not_run, passed.error_records, passed.passed) == ([], 0, True)
+    failed = lib.run(**demo_run(demo, metafile=sound, select="none"))
+    assert failed.error_records > 0 and not failed.passed
+
+
+def test_problems_come_from_the_database_when_it_keeps_them(demo, tmp_path):
+    database = tmp_path / "problems.db"
+    database.write_bytes(demo.database.read_bytes())
+    with sqlite3.connect(database) as db:
+        has_table = db.execute("SELECT count(*) FROM sqlite_master "
+                               "WHERE name = 'runproblems'").fetchone()[0]
+        if has_table:
+            db.execute("DELETE FROM runproblems")
+        else:
+            db.execute("CREATE TABLE runproblems( problemnum INTEGER, problem TEXT, "
+                       "occurrences INTEGER, firstrecnum INTEGER );")
+    db.close()
+    assert quillark.problems(database) == []
+    with sqlite3.connect(database) as db:
+        db.execute("INSERT INTO runproblems VALUES (1, 'Set-up went wrong', 1, NULL), "
+                   "(2, 'The engine failed', 7, 41)")
+    db.close()
+    assert quillark.problems(database) == [
+        quillark.Problem("Set-up went wrong", 1, None), quillark.Problem("The engine failed", 7, 42)]
+    with sqlite3.connect(database) as db:
+        db.execute("DROP TABLE runproblems")
+    db.close()
+    assert quillark.problems(database) == []
 
 
 def test_a_clean_run_and_its_defaults(lib, demo, tmp_path):

@@ -1,10 +1,12 @@
 // A host program for the tests that need a run in a process of its own:
-//   quillark_run_host METAFILE DATAFILE RESULTFILE REPORTFILE [GATE]
+//   quillark_run_host METAFILE DATAFILE RESULTFILE REPORTFILE [GATE [RUNFOLDER]]
 // runs the personnel layout over DATAFILE with the detailed report into
 // REPORTFILE and writes "result status" and one message a line into
-// RESULTFILE.  With GATE, the first progress call creates GATE.started and
-// waits (at most a minute) for GATE.go, so that a test can act while the
-// run is going on.
+// RESULTFILE.  With GATE (other than "-"), the first progress call creates
+// GATE.started and waits (at most ten minutes, which only a hung test
+// reaches) for GATE.go, so that a test can act while the run is going on.
+// With RUNFOLDER the run keeps its files there instead of beside this
+// program.
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -25,7 +27,7 @@ bool exists(const std::string& path) {
 void waitAtTheGate(int, int processed, int, int, int, double) {
   if (g_gate.empty() || processed != 100) return;
   std::ofstream(g_gate + ".started") << "started";
-  for (int i = 0; i < 6000 && !exists(g_gate + ".go"); ++i)
+  for (int i = 0; i < 60000 && !exists(g_gate + ".go"); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
@@ -33,9 +35,10 @@ void waitAtTheGate(int, int processed, int, int, int, double) {
 
 int main(int argc, char** argv) {
   if (argc < 5) return 2;
-  if (argc > 5) g_gate = argv[5];
+  if (argc > 5 && std::string(argv[5]) != "-") g_gate = argv[5];
   quillark::EditsLayer layer;
   if (layer.initialise() != 0) return 3;
+  if (argc > 6 && layer.setRunFolder(argv[6]) != 0) return 4;
   quillark::RunRequest request;
   request.configuration = "host";
   request.dataFileName = argv[2];

@@ -40,7 +40,7 @@ int runHost(const std::string& program, const std::vector<std::string>& argument
 }
 
 bool waitFor(const std::string& path) {
-  for (int i = 0; i < 6000; ++i) {
+  for (int i = 0; i < 60000; ++i) {  // ten minutes: only a hung host gets there
     if (fileExists(path)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -108,6 +108,37 @@ TEST_F(RunProcessTest, ASecondProcessIsRefusedWhileTheFirstRuns) {
   const std::string last = "Finished writing edits report.";
   ASSERT_GE(log.size(), last.size());
   EXPECT_EQ(log.substr(log.size() - last.size()), last);
+}
+
+TEST_F(RunProcessTest, ProcessesWithDifferentRunFoldersRunAtOnce) {
+  // One program, two run folders: the second run starts and ends while the
+  // first waits at its gate.
+  const std::string host = hostFolder() + hostName();
+  const std::string gate = dir.file("gate");
+  const std::string firstFolder = dir.file("first-runs");
+  const std::string secondFolder = dir.file("second-runs");
+  ASSERT_TRUE(fs::create_directory(firstFolder) && fs::create_directory(secondFolder));
+  std::vector<std::string> first = hostArguments("first");
+  first.insert(first.end(), {gate, firstFolder});
+  std::vector<std::string> second = hostArguments("second");
+  second.insert(second.end(), {"-", secondFolder});
+  std::thread running([&] { runHost(host, first); });
+  const bool started = waitFor(gate + ".started");
+  if (started) runHost(host, second);
+  const std::string secondWhileFirstRan = result("second");
+  testing_support::writeFile(gate + ".go", "go");
+  running.join();
+  ASSERT_TRUE(started);
+
+  EXPECT_EQ(secondWhileFirstRan, "0 2\n");
+  EXPECT_EQ(result("first"), "0 2\n");
+  for (const std::string& folder : {firstFolder, secondFolder}) {
+    const fs::path database = fs::path(folder) / "ORVEN Databases" / "errors.db";
+    EXPECT_EQ(scalar("SELECT value FROM editrun WHERE key = 'Processed Records'",
+                     database.string()), "1000") << folder;
+    const std::string log = testing_support::readFile((fs::path(folder) / "edits_log.txt").string());
+    EXPECT_NE(log.find("Finished writing edits report."), std::string::npos) << folder;
+  }
 }
 
 TEST_F(RunProcessTest, AHostInAFolderOfALongPathKeepsItsFilesThere) {
