@@ -1,15 +1,18 @@
 // The five report writers on one error database, whatever its bytes: the
 // detailed and summary reports and the CSV export (through the library's
 // WriteEditsReport) and the HTML report and JSON Lines export of the command
-// line.  No writer may crash, leak or hang, and what each writes whole
+// line, and the reader of the run's problems that `quillark report` prints
+// first.  No writer may crash, leak or hang, and what each writes whole
 // keeps its format's promises (output_checks.h).  The seeds are error
 // databases of demo runs.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "cli/html_report.h"
 #include "cli/jsonl_report.h"
+#include "cli/run_problems.h"
 #include "fuzz_support.h"
 #include "output_checks.h"
 #include "quillark.h"
@@ -86,6 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool html = quillark_cli::writeHtmlReport(files.database, all, files.html, &error);
   if (!html && error.empty()) fail("HTML report failed without a reason", "");
   checkWritten(html, files.html, "HTML report", htmlScriptProblem);
+
+  error.clear();
+  std::vector<quillark_cli::RunProblem> problems;
+  if (!quillark_cli::readRunProblems(files.database, &problems, &error) && error.empty())
+    fail("the run problems unread without a reason", "");
 
   return 0;
 }
