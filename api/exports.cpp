@@ -128,9 +128,10 @@ QUILLARK_API int QUILLARK_CALL RunORVEN(
   if (g_layer == nullptr) return -1;
   try {
     if (g_layer->engine == nullptr) {
-      g_layer->errorMessages.clear();
-      g_layer->addMessage(
-          "Could not run ORVEN.  EditEngine did not load properly.");
+      // The host's message, not a run's problem: not counted, so that no
+      // number of such calls can make the ledger's bound drop it.
+      g_layer->errorMessages.assign(
+          1, "Could not run ORVEN.  EditEngine did not load properly.");
       return -1;
     }
     quillark::RunRequest request;

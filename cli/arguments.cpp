@@ -192,6 +192,10 @@ void addRunOptions(CLI::App& app, RunArguments* a) {
                  "stored in the run information (default: the\nmetafile's file name)")
       ->option_text("NAME");
   app.add_flag("--quiet,-q", a->quiet, "no progress display");
+  app.add_option("--jobs,-j", a->jobs,
+                 "processes that share the run (default: one per core\n"
+                 "for files of 100,000 records or more, else 1)")
+      ->option_text("N")->check(CLI::Range(1, 1024));
   addReportOptions(app, &a->report);
 }
 

@@ -57,6 +57,7 @@ struct RunArguments {
   bool suppressErrorRecords = false;
   int detailedErrorLimit = 0;
   bool quiet = false;  // no progress display
+  int jobs = 0;  // processes of a parallel run; 0: the command line decides
   ReportArguments report;
 };
 

@@ -1,5 +1,6 @@
-// `quillark check METAFILE [--layout TAG] [--editset TAG ...]`: every
-// finding of the metafile check on standard output, one line each.
+// `quillark check METAFILE [--layout TAG] [--editset TAG ...] [--data FILE]
+// [--format text|json] [--strict]`: every finding of the metafile check on
+// standard output, as text with a closing count or as JSON lines.
 #ifndef QUILLARK_CLI_CHECK_COMMAND_H_
 #define QUILLARK_CLI_CHECK_COMMAND_H_
 
@@ -15,8 +16,9 @@ namespace quillark_cli {
 Command defineCheckCommand(CLI::App& program);
 
 // Parses the arguments after "check" as the command line does: the
-// metafile, then --layout TAG and --editset TAG (repeatable), each also as
-// --name=TAG.  False with *error set to the one line a usage error prints.
+// metafile, then --layout TAG, --editset TAG (repeatable), --data FILE,
+// --format text|json, each also as --name=VALUE, and --strict.  False with
+// *error set to the one line a usage error prints.
 bool parseCheckArguments(const std::vector<std::string>& args, CheckRequest* out,
                          std::string* error);
 
@@ -30,9 +32,11 @@ std::string metafileRefusedLine(const std::string& reason);
 std::vector<std::string> explainedMessages(const std::vector<std::string>& messages,
                                            const std::string& metafilePath);
 
-// Runs the check and prints it; the exit code is 0 when every finding is
-// information, 1 when there are others (as failed edits fail records), 5
-// when the engine or the metafile cannot be opened.
+// Runs the check and prints it; the exit code is 0 without errors (with
+// request.strict, without warnings either), 1 otherwise (as failed edits
+// fail records), 5 when the engine, the metafile or the data file cannot be
+// read or a set or layout named does not exist, 64 when --data leaves the
+// layout open.  A message of a refused check goes to standard error.
 int checkCommand(const CheckRequest& request);
 
 }  // namespace quillark_cli

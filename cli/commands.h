@@ -8,6 +8,7 @@
 
 #include "cli/arguments.h"
 #include "cli/command_line.h"
+#include "cli/host_report_command.h"
 #include "cli/quillark_library.h"
 
 namespace quillark_cli {
@@ -24,10 +25,12 @@ struct RunOutcome;
 int runCommand(quillark_host::QuillarkLibrary& lib, const RunArguments& a,
                RunOutcome* outcome = nullptr);
 
-// The reports of an error database as `quillark report` writes them,
-// returning its exit code.
+// The reports of an error database as `quillark report` writes them
+// (`host`: the options of the HTML and JSON Lines reports), returning its
+// exit code.
 int reportCommand(quillark_host::QuillarkLibrary& lib, const std::string& database,
-                  const ReportArguments& r);
+                  const ReportArguments& r,
+                  const HostReportArguments& host = HostReportArguments());
 
 // The exit codes, as the help of `quillark run` lists them.
 const char* exitCodeHelp();

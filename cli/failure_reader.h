@@ -1,8 +1,14 @@
 // What the host-side reports (HTML, JSON Lines) read from an error database:
-// the error records in report order with their failed edits, the edit
-// summaries and the run information.  The order, the record range and the
-// numbering are those of the library's own reports, whose queries this
-// shares.
+// every record with failed edits, with those edits, in report order; the
+// edit summaries; the run information; the run's problems.
+//
+// Report order: first the records of `errorrecs` in the order the run
+// stored for them (its sort fields), as the library's reports list them;
+// then every record that has failed edits but no `errorrecs` row (a record
+// on which only warnings were reported), by record number, with no
+// identifiers.  The record range of the report options counts along that
+// one sequence, so a range within the identified records selects what the
+// library's reports select.  Record numbers are read as 64-bit integers.
 #ifndef QUILLARK_CLI_FAILURE_READER_H_
 #define QUILLARK_CLI_FAILURE_READER_H_
 
@@ -11,6 +17,9 @@
 #include <utility>
 #include <vector>
 
+#include "cli/run_problems.h"
+#include "cli/text_encoding.h"
+#include "database/sqlite_database.h"
 #include "quillark.h"
 #include "report/report_queries.h"
 
@@ -39,13 +48,20 @@ struct FailedEdit {
   std::vector<FailedField> fields;
 };
 
-// One error record: its number as the reports count it (from 1), its
-// identifiers as (title, value) and its failed edits in stored order.
+// One record with failed edits: its number as the reports count it (the
+// stored zero-based record number + 1), its identifiers as (title, value)
+// and its failed edits in stored order.  identifiersStored is false for a
+// record without an `errorrecs` row; its identifiers are then empty.
 struct ErrorRecord {
   long long number = 0;
+  bool identifiersStored = true;
   std::vector<std::pair<std::string, std::string>> identifiers;
   std::vector<FailedEdit> failures;
 };
+
+// The number by which the reports name the record of a stored zero-based
+// record number: `recnum` + 1 (the largest value, which has none, as it is).
+long long recordNumber(long long recnum);
 
 // The counters of one edit, rows of the same display text added up.
 struct EditTotals {
@@ -54,12 +70,15 @@ struct EditTotals {
   bool skipped = false, suppressed = false, syntaxError = false;
 };
 
-// FailureReader: the error records of an open database within the range of
-// `options` (firstErrorRecord, lastErrorRecord), read inside one read
-// transaction that finish() ends.
+// FailureReader: the records of an open database in report order within
+// the range of `options` (firstErrorRecord, lastErrorRecord; a negative
+// first counts as 0), read inside one read transaction that finish() ends.
+// Every text read passes through `decoder` when one is given (it must
+// outlive the reader); otherwise texts are the stored bytes.
 class FailureReader {
  public:
-  FailureReader(quillark::db::Connection& db, const ReportOptions& options);
+  FailureReader(quillark::db::Connection& db, const ReportOptions& options,
+                TextDecoder* decoder = nullptr);
   FailureReader(const FailureReader&) = delete;
   FailureReader& operator=(const FailureReader&) = delete;
 
@@ -68,27 +87,60 @@ class FailureReader {
   bool next(ErrorRecord* record);
   // Ends the read transaction; false when it or any query failed, so that
   // what was read is not the whole of the database.
-  bool finish() { return range_.finish() && !fields_.failed(); }
+  bool finish();
 
  private:
-  quillark::ErrorRecordRange range_;
-  // The library's reports show no column number; these reports do.
-  quillark::Query fields_;
+  // One statement of the reader; a failed prepare, bind or step marks the
+  // whole read as failed.
+  struct Rows {
+    Rows(quillark::db::Connection& db, const std::string& sql) : stmt(db, sql) {}
+    bool step(bool* failed);
+    quillark::db::Statement stmt;
+  };
+
+  // Steps the current phase's record query to its next row; false at its end.
+  bool stepRecord();
+  void readFailures(long long recnum, ErrorRecord* record);
+  std::string text(const quillark::db::Statement& stmt, int column) const;
+
+  quillark::db::Transaction transaction_;
+  quillark::RecordOrder order_;
+  Rows records_;     // recnum, then name and value of each identifier
+  Rows unnamed_;     // recnums of failed edits without an errorrecs row
+  Rows failures_;    // failededitid, editname
+  Rows messages_;    // msg, msg_type
+  Rows fields_;      // field_title, field_value, field_column_num, data_type, field_Number
+  bool failed_ = false;
+  bool inUnnamed_ = false;  // the records without identifiers are being read
+  bool haveRecord_ = false;
+  long long index_ = 0;  // of the current record in report order
+  long long last_;       // the last index to read; negative: no limit
+  TextDecoder* decoder_;
 };
 
 // The edit summaries, one entry per display text in byte order; false when
-// the query failed.
-bool readEditTotals(quillark::db::Connection& db, std::vector<EditTotals>* totals);
+// the query failed.  Edits are told apart by their stored display texts;
+// `decoder` (when given) decodes them afterwards.
+bool readEditTotals(quillark::db::Connection& db, std::vector<EditTotals>* totals,
+                    TextDecoder* decoder = nullptr);
 
 // The run information rows (key, value) in the order the run wrote them;
 // false when the query failed.
 bool readRunInformation(quillark::db::Connection& db,
-                        std::vector<std::pair<std::string, std::string>>* rows);
+                        std::vector<std::pair<std::string, std::string>>* rows,
+                        TextDecoder* decoder = nullptr);
+
+// The rows of the `runproblems` table of an open database in the order the
+// run met them, texts through `decoder` when given; no entries (and true)
+// for a database without that table, which runs before it did not write.
+// False when a query failed.
+bool readRunProblems(quillark::db::Connection& db, std::vector<RunProblem>* problems,
+                     TextDecoder* decoder = nullptr);
 
 // Opens the error database `databasePath` read-only, as the library's
 // report writers do, for a report to `out`; false with *error naming the
-// file when it is no error database or when the report would be written
-// over it.
+// file and the cause (SQLite's reason, or that it lacks a table of an
+// error database) or telling that the report would be written over it.
 bool openForReport(const std::string& databasePath, const std::string& out,
                    quillark::ReportDatabase* db, std::string* error);
 

@@ -1,13 +1,18 @@
 #include "cli/html_report.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <map>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "cli/edit_details.h"
 #include "cli/failure_reader.h"
 #include "cli/json_text.h"
 #include "cli/output_file.h"
+#include "platform/platform.h"
 
 namespace quillark_cli {
 
@@ -22,6 +27,11 @@ class Dictionary {
     if (found.second) keys_.push_back(key);
     return found.first->second;
   }
+  // The index of `key`, or -1 when it was never seen.
+  int find(const std::string& key) const {
+    auto found = map_.find(key);
+    return found == map_.end() ? -1 : found->second;
+  }
   const std::vector<std::string>& keys() const { return keys_; }
 
  private:
@@ -33,13 +43,19 @@ struct PageData {
   Dictionary edits;     // display text
   Dictionary messages;  // type, NUL, text
   Dictionary fields;    // title, NUL, number, NUL, type
-  std::vector<std::string> identifierTitles;  // of the first record
+  std::vector<std::string> identifierTitles;  // of the first record that has them
   std::vector<std::string> chunks;            // JSON arrays of records
-  long long records = 0, failures = 0;
+  long long records = 0, failures = 0, messageRefs = 0, fieldRefs = 0;
+  long long recordsWithoutIdentifiers = 0;
+  long long recordsWithErrors = 0, recordsWithWarnings = 0;
+  long long processed = -1;  // "Processed Records" of the run; -1 when not stored
   std::vector<long long> editRecords;    // by edit: records it failed on
   std::vector<long long> fieldFailures;  // by field: failures naming it
   std::vector<std::pair<std::string, std::string>> runInformation;
   std::vector<EditTotals> editTotals;
+  std::vector<RunProblem> problems;
+  std::map<std::string, EditDetail> details;  // from the metafile, by display text
+  std::string encoding;                       // what the decoder used
 };
 
 void count(std::vector<long long>* counts, int index) {
@@ -70,35 +86,62 @@ void appendFailureJson(PageData* data, const FailedEdit& failure, std::vector<in
     out->push_back(']');
   }
   out->append("]]");
+  data->messageRefs += static_cast<long long>(failure.messages.size());
+  data->fieldRefs += static_cast<long long>(failure.fields.size());
 }
 
-// One record as [number, [identifier values], [failures]], each failure as
-// [edit, [messages], [[field, value], ...]].
+// One record as [number, [identifier values] or null when they were not
+// stored, [failures]], each failure as [edit, [messages], [[field, value],
+// ...]].
 void appendRecordJson(PageData* data, const ErrorRecord& record, std::string* out) {
   out->append(out->size() > 1 ? ",[" : "[").append(std::to_string(record.number));
-  out->append(",[");
-  for (size_t i = 0; i < record.identifiers.size(); ++i) {
-    if (i > 0) out->push_back(',');
-    appendJsonString(out, record.identifiers[i].second, true);
+  if (!record.identifiersStored) {
+    out->append(",null,[");
+    ++data->recordsWithoutIdentifiers;
+  } else {
+    out->append(",[");
+    for (size_t i = 0; i < record.identifiers.size(); ++i) {
+      if (i > 0) out->push_back(',');
+      appendJsonString(out, record.identifiers[i].second, true);
+    }
+    out->append("],[");
   }
-  out->append("],[");
   std::vector<int> seen;
+  bool error = false, warning = false;
   for (size_t i = 0; i < record.failures.size(); ++i) {
     if (i > 0) out->push_back(',');
     appendFailureJson(data, record.failures[i], &seen, out);
+    for (const FailedMessage& m : record.failures[i].messages) {
+      error = error || m.type == "E";
+      warning = warning || m.type == "W";
+    }
   }
   out->append("]]");
   data->failures += static_cast<long long>(record.failures.size());
+  data->recordsWithErrors += error ? 1 : 0;
+  data->recordsWithWarnings += warning ? 1 : 0;
+}
+
+// The stored "Processed Records" count, when it is one.
+long long processedRecords(const std::vector<std::pair<std::string, std::string>>& rows) {
+  for (const auto& row : rows) {
+    if (row.first != "Processed Records") continue;
+    const std::string& v = row.second;
+    if (v.empty() || v.size() > 18 || v.find_first_not_of("0123456789") != std::string::npos)
+      return -1;
+    return std::strtoll(v.c_str(), nullptr, 10);
+  }
+  return -1;
 }
 
 // Everything the page shows, read in one pass; false when a query failed.
 bool readPageData(quillark::db::Connection& db, const ReportOptions& options,
-                  PageData* data) {
-  FailureReader reader(db, options);
+                  TextDecoder* decoder, PageData* data) {
+  FailureReader reader(db, options, decoder);
   ErrorRecord record;
   std::string chunk = "[";
   while (reader.next(&record)) {
-    if (data->records == 0)
+    if (data->identifierTitles.empty() && record.identifiersStored)
       for (const auto& id : record.identifiers) data->identifierTitles.push_back(id.first);
     appendRecordJson(data, record, &chunk);
     if (++data->records % kHtmlChunkRecords == 0) {
@@ -107,8 +150,11 @@ bool readPageData(quillark::db::Connection& db, const ReportOptions& options,
     }
   }
   if (chunk.size() > 1) data->chunks.push_back(chunk + "]");
-  return reader.finish() && readRunInformation(db, &data->runInformation) &&
-         readEditTotals(db, &data->editTotals);
+  const bool read = reader.finish() && readRunInformation(db, &data->runInformation, decoder) &&
+                    readEditTotals(db, &data->editTotals, decoder) &&
+                    readRunProblems(db, &data->problems, decoder);
+  data->processed = processedRecords(data->runInformation);
+  return read;
 }
 
 std::string html(const std::string& text) {
@@ -126,16 +172,96 @@ std::string shortened(const std::string& text, size_t limit) {
   return at >= text.size() ? text : text.substr(0, at) + "\xE2\x80\xA6";
 }
 
+// "8.3 %" of `total`; "<0.1 %" for a share too small to show; empty when
+// the total is not known.
+std::string share(long long part, long long total) {
+  if (total <= 0 || part < 0) return std::string();
+  const double percent = 100.0 * static_cast<double>(part) / static_cast<double>(total);
+  if (part > 0 && percent < 0.05) return "<0.1 %";
+  const long long tenths = static_cast<long long>(percent * 10.0 + 0.5);
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " %";
+}
+
+std::string figure(const char* cls, long long value, const std::string& what,
+                   const std::string& shareText) {
+  std::string out = std::string("<li") + (cls[0] != '\0' ? std::string(" class=\"") + cls + "\"" : "") +
+                    "><span class=\"figure\">" + groupedNumber(value) + "</span>" + what;
+  if (!shareText.empty()) out += "<span class=\"share\">" + html(shareText) + "</span>";
+  return out + "</li>";
+}
+
+// Why an edit of the summaries did not run as written; empty when it did.
+std::string notRunReason(const EditTotals& t) {
+  if (t.syntaxError) return "syntax error";
+  if (t.skipped) return "names a field the layout lacks";
+  return std::string();
+}
+
+std::string problemsTable(const PageData& data) {
+  std::string out =
+      "<h3 class=\"problems\">Run problems</h3><div class=\"scroll\"><table class=\"problems\">"
+      "<thead><tr><th>Problem</th><th class=\"n\">Times</th><th class=\"n\">First record</th>"
+      "</tr></thead><tbody>";
+  for (const RunProblem& p : data.problems)
+    out += "<tr><td>" + html(p.text) + "</td><td class=\"n\">" + groupedNumber(p.occurrences) +
+           "</td><td class=\"n\">" +
+           (p.firstRecord >= 0 ? groupedNumber(recordNumber(p.firstRecord)) : std::string("&ndash;")) +
+           "</td></tr>";
+  return out + "</tbody></table></div>";
+}
+
+// The first thing on the page: what was checked, what failed, and whatever
+// makes the rest less than the whole truth (the run's problems, edits that
+// did not run).
+std::string verdictSection(const PageData& data) {
+  std::vector<const EditTotals*> notRun;
+  for (const EditTotals& t : data.editTotals)
+    if (!notRunReason(t).empty()) notRun.push_back(&t);
+  std::string line;
+  bool bad = true;
+  if (!data.problems.empty())
+    line = "The run met problems: its results may be incomplete.";
+  else if (!notRun.empty())
+    line = "Some edits did not run: records were not checked against them.";
+  else if (data.records == 0)
+    line = "No record failed an edit.", bad = false;
+  else
+    line = groupedNumber(data.records) + (data.records == 1 ? " record" : " records") +
+           " failed edits.";
+  std::string out = "<section id=\"verdict\"><h2>Verdict</h2><p class=\"verdict-line" +
+                    std::string(bad ? " bad" : "") + "\">" + html(line) + "</p>";
+  out += "<ul class=\"figures\">";
+  if (data.processed >= 0) out += figure("", data.processed, " records checked", "");
+  out += figure("errors", data.recordsWithErrors, " records with errors",
+                share(data.recordsWithErrors, data.processed));
+  out += figure("warnings", data.recordsWithWarnings, " records with warnings",
+                share(data.recordsWithWarnings, data.processed));
+  out += figure("", data.failures, " failed edits", "");
+  out += "</ul>";
+  if (data.recordsWithoutIdentifiers > 0)
+    out += "<p class=\"counts\">" + groupedNumber(data.recordsWithoutIdentifiers) +
+           " of the records only with warnings, their identifiers not stored.</p>";
+  if (!data.problems.empty()) out += problemsTable(data);
+  if (!notRun.empty()) {
+    out += "<h3 class=\"not-run\">Edits that did not run</h3><ul class=\"not-run\">";
+    for (const EditTotals* t : notRun)
+      out += "<li>" + html(t->edit.display) + ": " + html(notRunReason(*t)) + "</li>";
+    out += "</ul>";
+  }
+  return out + "</section>\n";
+}
+
 std::string runSection(const PageData& data, const ReportOptions& options) {
   std::string out = "<section id=\"run\"><h2>Run information</h2><table class=\"kv\">";
   for (const auto& row : data.runInformation)
     out += "<tr><th>" + html(row.first) + "</th><td>" + html(row.second) + "</td></tr>";
-  if (options.firstErrorRecord > 0 || options.lastErrorRecord >= 0)
-    out += "<tr><th>Error records shown</th><td>" +
-           std::to_string(options.firstErrorRecord + 1) + " to " +
-           (options.lastErrorRecord >= 0 ? std::to_string(options.lastErrorRecord + 1)
-                                         : std::string("the last")) +
+  // In long long: the options are ints, and a range up to INT_MAX is legal.
+  const long long first = options.firstErrorRecord, last = options.lastErrorRecord;
+  if (first > 0 || last >= 0)
+    out += "<tr><th>Records shown</th><td>" + std::to_string(std::max(0LL, first) + 1) +
+           " to " + (last >= 0 ? std::to_string(last + 1) : std::string("the last")) +
            "</td></tr>";
+  out += "<tr><th>Texts read as</th><td id=\"encoding\">" + html(data.encoding) + "</td></tr>";
   return out + "</table></section>\n";
 }
 
@@ -158,34 +284,31 @@ std::vector<Bar> topBars(const std::vector<long long>& counts,
   return bars;
 }
 
+// Bars of HTML rather than a drawing, so that their labels keep the size
+// of the page's text at every width.
 std::string barChart(const char* id, const char* caption, const std::vector<Bar>& bars) {
-  const int rowHeight = 24, labelWidth = 330, barWidth = 300;
-  const int height = std::max<int>(1, static_cast<int>(bars.size())) * rowHeight + 8;
   std::string out = std::string("<figure class=\"chart\" id=\"") + id + "\"><figcaption>" +
                     caption + "</figcaption>";
   if (bars.empty()) return out + "<p class=\"none\">No failures.</p></figure>\n";
-  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" viewBox=\"0 0 720 " +
-         std::to_string(height) + "\">";
+  out += "<ol class=\"bars\">";
   const long long largest = std::max<long long>(1, bars.front().value);
-  for (size_t i = 0; i < bars.size(); ++i) {
-    const Bar& bar = bars[i];
-    const int y = static_cast<int>(i) * rowHeight + 4;
-    const long long width = std::max<long long>(2, bar.value * barWidth / largest);
-    std::string g = "<g class=\"bar\"><title>" + html(bar.label) + ": " +
-                    std::to_string(bar.value) + "</title><text class=\"label\" x=\"" +
-                    std::to_string(labelWidth - 8) + "\" y=\"" + std::to_string(y + 16) +
-                    "\" text-anchor=\"end\">" + html(shortened(bar.label, 44)) +
-                    "</text><rect x=\"" + std::to_string(labelWidth) + "\" y=\"" +
-                    std::to_string(y + 3) + "\" width=\"" + std::to_string(width) +
-                    "\" height=\"16\"/><text class=\"value\" x=\"" +
-                    std::to_string(labelWidth + width + 6) + "\" y=\"" +
-                    std::to_string(y + 16) + "\">" + std::to_string(bar.value) + "</text></g>";
+  for (const Bar& bar : bars) {
+    const long long permille =
+        static_cast<long long>(1000.0 * static_cast<double>(bar.value) / static_cast<double>(largest));
+    const std::string inner =
+        "<span class=\"label\">" + html(shortened(bar.label, 60)) +
+        "</span><span class=\"track\"><span class=\"bar\" style=\"width:" +
+        std::to_string(permille / 10) + "." + std::to_string(permille % 10) +
+        "%\"></span></span><span class=\"value\">" + groupedNumber(bar.value) + "</span>";
+    out += "<li title=\"" + html(bar.label) + ": " + groupedNumber(bar.value) + "\">";
     if (bar.edit >= 0)
-      g = "<a href=\"#failures\" class=\"edit-link\" data-edit=\"" + std::to_string(bar.edit) +
-          "\">" + g + "</a>";
-    out += g;
+      out += "<a href=\"#failures\" class=\"edit-link\" data-edit=\"" +
+             std::to_string(bar.edit) + "\">" + inner + "</a>";
+    else
+      out += "<div>" + inner + "</div>";
+    out += "</li>";
   }
-  return out + "</svg></figure>\n";
+  return out + "</ol></figure>\n";
 }
 
 std::string chartsSection(const PageData& data) {
@@ -206,17 +329,25 @@ std::string chartsSection(const PageData& data) {
 std::string countCells(const EditTotals& t) {
   std::string out;
   for (long long v : {t.errors, t.errorMessages, t.warns, t.warningMessages, t.skips})
-    out += "<td class=\"n\">" + std::to_string(v) + "</td>";
+    out += "<td class=\"n\">" + groupedNumber(v) + "</td>";
   return out;
 }
 
-std::string summarySection(PageData* data) {
+long long sum(long long a, long long b) {
+  long long s;
+  return __builtin_add_overflow(a, b, &s) ? std::numeric_limits<long long>::max() : s;
+}
+
+std::string summarySection(const PageData& data) {
   std::string out =
-      "<section id=\"summary\"><h2>Edit summary</h2><table class=\"summary\"><thead><tr>"
-      "<th>Edit</th><th>Error records</th><th>Error messages</th><th>Warning records</th>"
-      "<th>Warning messages</th><th>Skips</th><th>Note</th></tr></thead><tbody>";
+      "<section id=\"summary\"><h2>Edit summary</h2><div class=\"scroll\"><table "
+      "class=\"summary\"><thead><tr><th>Edit</th><th class=\"n\">Records failed</th>"
+      "<th class=\"n\">Share</th><th class=\"n\">Error records</th><th class=\"n\">Error "
+      "messages</th><th class=\"n\">Warning records</th><th class=\"n\">Warning messages</th>"
+      "<th class=\"n\">Skips</th><th>Note</th></tr></thead><tbody>";
   EditTotals totals;
-  for (const EditTotals& t : data->editTotals) {
+  long long failedRecords = 0;
+  for (const EditTotals& t : data.editTotals) {
     std::string note;
     if (t.skipped) note += "names a field the layout lacks; ";
     if (t.suppressed) note += "suppressed; ";
@@ -224,21 +355,34 @@ std::string summarySection(PageData* data) {
     const bool normal = note.empty();
     if (!normal) note.resize(note.size() - 2);
     std::string name = html(t.edit.display);
-    const std::vector<std::string>& edits = data->edits.keys();
-    if (std::find(edits.begin(), edits.end(), t.edit.display) != edits.end())
-      name = "<a href=\"#failures\" class=\"edit-link\" data-edit=\"" +
-             std::to_string(data->edits.index(t.edit.display)) + "\">" + name + "</a>";
+    const int edit = data.edits.find(t.edit.display);
+    const long long records =
+        edit >= 0 && static_cast<size_t>(edit) < data.editRecords.size() ? data.editRecords[edit] : 0;
+    if (edit >= 0)
+      name = "<a href=\"#failures\" class=\"edit-link\" data-edit=\"" + std::to_string(edit) +
+             "\">" + name + "</a>";
+    auto detail = data.details.find(t.edit.display);
+    if (detail != data.details.end()) {
+      if (!detail->second.description.empty())
+        name += "<div class=\"desc\">" + html(detail->second.description) + "</div>";
+      if (!detail->second.logic.empty())
+        name += "<code class=\"logic\">" + html(detail->second.logic) + "</code>";
+    }
     out += std::string("<tr") + (normal ? "" : " class=\"abnormal\"") + "><td>" + name +
-           "</td>" + countCells(t) + "<td>" + html(note) + "</td></tr>";
+           "</td><td class=\"n\">" + groupedNumber(records) + "</td><td class=\"n\">" +
+           html(share(records, data.processed)) + "</td>" + countCells(t) + "<td>" + html(note) +
+           "</td></tr>";
     if (!normal) continue;
-    totals.errors += t.errors;
-    totals.errorMessages += t.errorMessages;
-    totals.warns += t.warns;
-    totals.warningMessages += t.warningMessages;
-    totals.skips += t.skips;
+    failedRecords = sum(failedRecords, records);
+    totals.errors = sum(totals.errors, t.errors);
+    totals.errorMessages = sum(totals.errorMessages, t.errorMessages);
+    totals.warns = sum(totals.warns, t.warns);
+    totals.warningMessages = sum(totals.warningMessages, t.warningMessages);
+    totals.skips = sum(totals.skips, t.skips);
   }
-  return out + "</tbody><tfoot><tr><th>Totals</th>" + countCells(totals) +
-         "<td></td></tr></tfoot></table></section>\n";
+  return out + "</tbody><tfoot><tr><th>Totals</th><td class=\"n\">" +
+         groupedNumber(failedRecords) + "</td><td></td>" + countCells(totals) +
+         "<td></td></tr></tfoot></table></div></section>\n";
 }
 
 const char* const kFailureSection =
@@ -254,6 +398,7 @@ const char* const kFailureSection =
     "<nav class=\"pager\"><button type=\"button\" id=\"page-prev\">&larr; Previous</button>"
     "<span id=\"status\">Loading&hellip;</span>"
     "<button type=\"button\" id=\"page-next\">Next &rarr;</button></nav>"
+    "<p id=\"print-note\" class=\"print-only\"></p>"
     "<table class=\"failures\"><thead><tr><th>Record</th><th>Edit</th><th>Messages</th>"
     "<th>Fields</th></tr></thead><tbody id=\"failure-rows\"></tbody></table>"
     "<noscript><p>The list of failures needs JavaScript; the summary above does not."
@@ -273,7 +418,9 @@ std::string metaJson(const PageData& data) {
   std::string out = "{\"chunkRecords\":" + std::to_string(kHtmlChunkRecords) +
                     ",\"chunks\":" + std::to_string(data.chunks.size()) +
                     ",\"records\":" + std::to_string(data.records) +
-                    ",\"failures\":" + std::to_string(data.failures) + ",\"identifiers\":";
+                    ",\"failures\":" + std::to_string(data.failures) +
+                    ",\"messageRefs\":" + std::to_string(data.messageRefs) +
+                    ",\"fieldRefs\":" + std::to_string(data.fieldRefs) + ",\"identifiers\":";
   appendJsonArray(&out, data.identifierTitles);
   out += ",\"edits\":";
   appendJsonArray(&out, data.edits.keys());
@@ -307,12 +454,14 @@ void writePage(OutputFile* file, const ReportOptions& options, PageData* data) {
   file->write("</style></head>\n<body><header><h1>" + html(title) + "</h1>");
   if (options.subtitle != nullptr && options.subtitle[0] != '\0')
     file->write("<p class=\"subtitle\">" + html(options.subtitle) + "</p>");
-  file->write("<p class=\"counts\">" + std::to_string(data->records) + " error records, " +
-              std::to_string(data->failures) + " failed edits</p></header>\n");
-  file->write(runSection(*data, options));
+  file->write("<p class=\"counts\">" + groupedNumber(data->records) +
+              " records with failed edits, " + groupedNumber(data->failures) +
+              " failed edits</p></header>\n");
+  file->write(verdictSection(*data));
   file->write(chartsSection(*data));
-  file->write(summarySection(data));
+  file->write(summarySection(*data));
   file->write(kFailureSection);
+  file->write(runSection(*data, options));
   file->write("<script type=\"application/json\" id=\"qk-meta\">" + metaJson(*data) +
               "</script>\n");
   for (size_t i = 0; i < data->chunks.size(); ++i) {
@@ -328,15 +477,41 @@ void writePage(OutputFile* file, const ReportOptions& options, PageData* data) {
 
 }  // namespace
 
+std::string groupedNumber(long long value) {
+  const bool negative = value < 0;
+  // Digits of the magnitude, taken from the unsigned value so that the
+  // smallest long long has one too.
+  unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(value)
+                                          : static_cast<unsigned long long>(value);
+  std::string digits = std::to_string(magnitude);
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
+    out.push_back(digits[i]);
+  }
+  return negative ? "-" + out : out;
+}
+
 bool writeHtmlReport(const std::string& databasePath, const ReportOptions& options,
-                     const std::string& out, std::string* error) {
+                     const std::string& out, std::string* error,
+                     const HostReportSettings& settings) {
+  TextDecoder decoder(settings.encoding);
+  PageData data;
+  if (!settings.metafilePath.empty() && out != "-" &&
+      quillark::platform::isSameFile(out.c_str(), settings.metafilePath.c_str())) {
+    *error = "the report " + out + " would be written over the metafile";
+    return false;
+  }
+  if (!settings.metafilePath.empty() &&
+      !readEditDetails(settings.metafilePath, &decoder, &data.details, error))
+    return false;
   quillark::ReportDatabase db;
   if (!openForReport(databasePath, out, &db, error)) return false;
-  PageData data;
-  if (!readPageData(db.connection(), options, &data)) {
+  if (!readPageData(db.connection(), options, &decoder, &data)) {
     *error = readFailure(databasePath, db.connection());
     return false;
   }
+  data.encoding = decoder.used();
   OutputFile file;
   if (!file.open(out, error)) return false;
   writePage(&file, options, &data);

@@ -47,7 +47,8 @@ struct Totals {
 };
 
 std::string closingJson(const std::vector<std::pair<std::string, std::string>>& run,
-                        const std::vector<EditTotals>& edits, const Totals& totals) {
+                        const std::vector<EditTotals>& edits, const Totals& totals,
+                        const std::string& encoding) {
   std::string out = "{\"kind\":\"summary\",\"run\":[";
   bool first = true;
   for (const auto& row : run) {
@@ -86,23 +87,48 @@ std::string closingJson(const std::vector<std::pair<std::string, std::string>>& 
     out.append(",\"syntax_error\":").append(t.syntaxError ? "true" : "false");
     out.push_back('}');
   }
-  out.append("]}\n");
+  out.append("],");
+  appendMember(&out, "encoding", encoding);
+  out.append("}\n");
   return out;
 }
 
 }  // namespace
 
+std::string problemsJson(const std::vector<RunProblem>& problems) {
+  if (problems.empty()) return std::string();
+  std::string out = "{\"kind\":\"problems\",\"problems\":[";
+  for (size_t i = 0; i < problems.size(); ++i) {
+    const RunProblem& p = problems[i];
+    out.append(i > 0 ? ",{" : "{");
+    appendMember(&out, "text", p.text);
+    out.append(",\"occurrences\":").append(std::to_string(p.occurrences));
+    out.append(",\"first_record\":")
+        .append(p.firstRecord >= 0 ? std::to_string(recordNumber(p.firstRecord))
+                                   : std::string("null"));
+    out.push_back('}');
+  }
+  out.append("]}\n");
+  return out;
+}
+
 std::string failureJson(const ErrorRecord& record, const FailedEdit& failure) {
   std::string out = "{\"kind\":\"failure\",";
   appendCount(&out, "record", record.number);
-  out.append("\"identifiers\":{");
-  for (size_t i = 0; i < record.identifiers.size(); ++i) {
-    if (i > 0) out.push_back(',');
-    appendJsonString(&out, record.identifiers[i].first);
-    out.push_back(':');
-    appendJsonString(&out, record.identifiers[i].second);
+  // null, not {}: a run without identifier fields stores records whose
+  // identifiers are rightly empty.
+  if (!record.identifiersStored) {
+    out.append("\"identifiers\":null,\"edit\":");
+  } else {
+    out.append("\"identifiers\":{");
+    for (size_t i = 0; i < record.identifiers.size(); ++i) {
+      if (i > 0) out.push_back(',');
+      appendJsonString(&out, record.identifiers[i].first);
+      out.push_back(':');
+      appendJsonString(&out, record.identifiers[i].second);
+    }
+    out.append("},\"edit\":");
   }
-  out.append("},\"edit\":");
   appendEdit(&out, failure.edit);
   out.append(",\"messages\":[");
   for (size_t i = 0; i < failure.messages.size(); ++i) {
@@ -132,13 +158,15 @@ std::string failureJson(const ErrorRecord& record, const FailedEdit& failure) {
 }
 
 bool writeJsonLines(const std::string& databasePath, const ReportOptions& options,
-                    const std::string& out, std::string* error) {
+                    const std::string& out, std::string* error,
+                    const HostReportSettings& settings) {
   quillark::ReportDatabase db;
   if (!openForReport(databasePath, out, &db, error)) return false;
   OutputFile file;
   if (!file.open(out, error)) return false;
   Totals totals;
-  FailureReader reader(db.connection(), options);
+  TextDecoder decoder(settings.encoding);
+  FailureReader reader(db.connection(), options, &decoder);
   ErrorRecord record;
   while (reader.next(&record)) {
     ++totals.records;
@@ -151,9 +179,14 @@ bool writeJsonLines(const std::string& databasePath, const ReportOptions& option
   }
   std::vector<std::pair<std::string, std::string>> run;
   std::vector<EditTotals> edits;
-  const bool read = reader.finish() && readRunInformation(db.connection(), &run) &&
-                    readEditTotals(db.connection(), &edits);
-  if (read) file.write(closingJson(run, edits, totals));
+  std::vector<RunProblem> problems;
+  const bool read = reader.finish() && readRunInformation(db.connection(), &run, &decoder) &&
+                    readEditTotals(db.connection(), &edits, &decoder) &&
+                    readRunProblems(db.connection(), &problems, &decoder);
+  if (read) {
+    file.write(problemsJson(problems));
+    file.write(closingJson(run, edits, totals, decoder.used()));
+  }
   // A file without its closing object tells a reader that it is not whole.
   if (!file.close() || !read) {
     *error = read ? file.error() : readFailure(databasePath, db.connection());

@@ -3,6 +3,7 @@
 #include "cli/check_command.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/part_command.h"
 
 int main(int argc, char** argv) {
   // The commands, in the order the help lists them.
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
       quillark_cli::defineReportCommand,
       quillark_cli::defineCheckCommand,
       quillark_cli::defineDemoCommand,
+      quillark_cli::definePartCommand,
   };
   return quillark_cli::runCommandLine(argc, argv, commands);
 }

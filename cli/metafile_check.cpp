@@ -3,50 +3,18 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <set>
+
+#include "cli/check_data_lines.h"
+#include "cli/exit_codes.h"
+#include "cli/metafile_check_catalogue.h"
+#include "cli/metafile_check_trace.h"
 
 namespace quillark_cli {
 
 namespace {
 
 using quillark_host::EngineLibrary;
-using Rows = std::vector<std::vector<std::string>>;
-
-// The cursor name every query of the check uses; one query is open at a time.
-constexpr const char* kCursor = "quillark_check";
-
-// The edits of a set in the engine's order (that of Edit_LoadEditSet), with
-// what the check needs beside the engine's own verdict.
-constexpr const char* kSetEditsQuery =
-    "SELECT e.EditTag, e.EditName, e.Logic, p.Suppressed, "
-    "(SELECT count(*) FROM EE_EditMessages m WHERE m.EditPKey = e.PKey) "
-    "FROM EE_EditSetEditsPivot p JOIN EE_Edits e ON e.PKey = p.EditPKey "
-    "WHERE p.EditSetPKey = (SELECT PKey FROM EE_EditSets WHERE EditSetTag = ?1 "
-    "ORDER BY PKey LIMIT 1) ORDER BY p.Seq, e.PKey";
-constexpr const char* kSetExistsQuery =
-    "SELECT 1 FROM EE_EditSets WHERE EditSetTag = ?1 LIMIT 1";
-constexpr const char* kAllSetsQuery = "SELECT EditSetTag FROM EE_EditSets ORDER BY PKey";
-constexpr const char* kAgencyLayoutsQuery =
-    "SELECT LayoutTag FROM EE_Layouts WHERE AgencyPKey = (SELECT AgencyPKey "
-    "FROM EE_EditSets WHERE EditSetTag = ?1 ORDER BY PKey LIMIT 1) ORDER BY PKey";
-constexpr const char* kAllLayoutsQuery = "SELECT LayoutTag FROM EE_Layouts ORDER BY PKey";
-
-std::string engineReason(const EngineLibrary& engine) {
-  std::string reason;
-  for (const std::string& text : engine.errors()) {
-    if (!reason.empty()) reason += "; ";
-    reason += text;
-  }
-  return reason.empty() ? std::string("the engine gives no reason") : reason;
-}
-
-bool startsWith(const std::string& text, const std::string& prefix) {
-  return text.compare(0, prefix.size(), prefix) == 0;
-}
-
-// The text without `prefix` when it starts with it.
-std::string without(const std::string& text, const std::string& prefix) {
-  return startsWith(text, prefix) ? text.substr(prefix.size()) : text;
-}
 
 // The metafile open for the life of the object.
 class OpenMetafile {
@@ -67,89 +35,28 @@ class OpenMetafile {
   int handle_ = -1;
 };
 
-bool cell(const EngineLibrary& engine, int handle, int column, std::string* value) {
-  int size = 0;
-  if (engine.Edit_GetCursorDataSizeByNumber(handle, kCursor, column, &size) != 0) return false;
-  std::vector<char> buffer(static_cast<size_t>(std::max(size, 1)), '\0');
-  if (engine.Edit_GetCursorDataByNumber(handle, kCursor, column, buffer.data(),
-                                        static_cast<int>(buffer.size())) != 0)
-    return false;
-  *value = buffer.data();
-  return true;
+std::string pivotKey(int setKey, const std::string& seq) {
+  return "EditSetPKey " + std::to_string(setKey) + ", Seq " + (seq.empty() ? "NULL" : seq);
 }
 
-// Runs `query` with `parameter` (when given) bound to ?1 through a
-// parameterized cursor and reads `columns` columns of every row.
-bool queryRows(const EngineLibrary& engine, int handle, const char* query,
-               const std::string* parameter, int columns, Rows* rows, std::string* error) {
-  rows->clear();
-  bool ok = engine.Edit_PrepareParameterizedCursor(handle, kCursor, query) == 0 &&
-            (parameter == nullptr ||
-             engine.Edit_BindTextParameter(handle, kCursor, 1, parameter->c_str()) == 0) &&
-            engine.Edit_OpenParameterizedCursor(handle, kCursor) == 0;
-  int eof = 0;
-  while (ok && (ok = engine.Edit_CursorEof(handle, kCursor, &eof) == 0) && eof == 0) {
-    std::vector<std::string> row(static_cast<size_t>(columns));
-    for (int c = 0; ok && c < columns; ++c) ok = cell(engine, handle, c, &row[c]);
-    rows->push_back(std::move(row));
-    ok = ok && engine.Edit_CursorNext(handle, kCursor) == 0;
-  }
-  if (!ok) *error = engineReason(engine);
-  engine.Edit_ReleaseParameterizedCursor(handle, kCursor);
-  return ok;
-}
-
-std::vector<std::string> firstColumn(const Rows& rows) {
-  std::vector<std::string> values;
-  for (const auto& row : rows) values.push_back(row[0]);
-  return values;
-}
-
-struct SetEdit {
-  std::string tag, name, logic;
-  bool suppressed = false;
-  int messages = 0;
-};
-
-// The engine's verdict on one edit against a layout, from its trace: the
-// outcome on the first line, the reason on the line after the logic.
-void traceFindings(const EngineLibrary& engine, int handle, const std::string& where,
-                   const SetEdit& edit, const std::string& layout, const std::string& suffix,
-                   std::vector<Finding>* findings) {
-  std::vector<char> buffer(1 << 20, '\0');
-  if (engine.Edit_DebugEdit(handle, edit.tag.c_str(), layout.c_str(), "", buffer.data(),
-                            static_cast<int>(buffer.size())) != 0) {
-    findings->push_back({where, "not checked", engineReason(engine) + suffix});
-    return;
-  }
-  const std::string trace = buffer.data();
-  const std::string head = trace.substr(0, trace.find('\n'));
-  std::string kind;
-  if (head.size() >= 14 && head.compare(head.size() - 14, 14, ": SYNTAX ERROR") == 0)
-    kind = "syntax error";
-  else if (head.size() >= 9 && head.compare(head.size() - 9, 9, ": SKIPPED") == 0)
-    kind = "unknown field";
-  if (kind.empty()) return;
-  // The logic may span lines, so the reason is found after it, not by line.
-  const std::string lead = head + "\nLogic: " + edit.logic + "\nReason: ";
-  std::string reason;
-  if (startsWith(trace, lead)) {
-    reason = trace.substr(lead.size());
-  } else {
-    const size_t at = trace.rfind("\nReason: ");
-    reason = at == std::string::npos ? std::string() : trace.substr(at + 9);
-  }
-  if (!reason.empty() && reason.back() == '\n') reason.pop_back();
-  findings->push_back({where, kind, without(reason, kind + " ") + suffix});
+Finding setFinding(Severity severity, const char* kind, const SetInfo& set, std::string text) {
+  Finding f;
+  f.severity = severity;
+  f.kind = kind;
+  f.set = set.tag;
+  f.text = std::move(text);
+  f.table = "EE_EditSets";
+  f.key = "PKey " + std::to_string(set.key);
+  return f;
 }
 
 // The texts of a refused load that name one of the set's edits ("Edit TAG:
 // ..."), by tag; false when some text is about the set as a whole.
-bool editRefusals(const std::vector<std::string>& texts, const std::vector<SetEdit>& edits,
+bool editRefusals(const std::vector<std::string>& texts, const std::vector<SetMember>& edits,
                   std::map<std::string, std::vector<std::string>>* byEdit) {
   for (const std::string& text : texts) {
-    const auto edit = std::find_if(edits.begin(), edits.end(), [&](const SetEdit& e) {
-      return startsWith(text, "Edit " + e.tag + ": ");
+    const auto edit = std::find_if(edits.begin(), edits.end(), [&](const SetMember& e) {
+      return e.exists && text.compare(0, e.tag.size() + 7, "Edit " + e.tag + ": ") == 0;
     });
     if (edit == edits.end()) return false;
     (*byEdit)[edit->tag].push_back(text.substr(edit->tag.size() + 7));
@@ -157,84 +64,255 @@ bool editRefusals(const std::vector<std::string>& texts, const std::vector<SetEd
   return true;
 }
 
-void checkAgainstLayout(const EngineLibrary& engine, int handle, const std::string& set,
-                        const std::vector<SetEdit>& edits, const std::string& layout,
-                        const std::string& suffix, std::vector<Finding>* findings) {
+// The members of the set that the trace can speak for, and a finding for
+// each that it cannot: a missing edit, a tag the set holds twice, a tag
+// that an earlier edit of the metafile has.
+std::vector<SetMember> traceableMembers(const Catalogue& catalogue, const SetInfo& set,
+                                        const std::vector<SetMember>& members,
+                                        std::vector<Finding>* findings) {
+  std::vector<SetMember> traceable;
+  std::map<std::string, std::string> seqOfTag;
+  for (const SetMember& m : members) {
+    Finding f;
+    f.severity = Severity::Error;
+    f.kind = "structure";
+    f.set = set.tag;
+    f.table = "EE_EditSetEditsPivot";
+    f.key = pivotKey(set.key, m.seq);
+    if (!m.exists) {
+      f.text = "the set lists edit PKey " + m.editKey + ", which EE_Edits lacks";
+      findings->push_back(std::move(f));
+      continue;
+    }
+    f.edit = m.tag;
+    const auto seen = seqOfTag.find(m.tag);
+    if (seen != seqOfTag.end()) {
+      f.text = "the set holds edit " + m.tag + " twice (also at Seq " + seen->second + ")";
+      f.notes.push_back({0, 0, "failures of the two cannot be told apart"});
+      findings->push_back(std::move(f));
+      continue;
+    }
+    seqOfTag.emplace(m.tag, m.seq);
+    const auto first = catalogue.firstEditKeyByTag.find(m.tag);
+    if (first != catalogue.firstEditKeyByTag.end() && first->second != m.editKey) {
+      f.text = "EE_Edits PKey " + m.editKey + " has the tag of PKey " + first->second +
+               ": the engine's own look-ups by tag find only the first";
+      f.table = "EE_Edits";
+      f.key = "PKey " + m.editKey;
+      findings->push_back(std::move(f));
+      continue;
+    }
+    traceable.push_back(m);
+  }
+  return traceable;
+}
+
+void checkAgainstLayout(const EngineLibrary& engine, int handle, const Catalogue& catalogue,
+                        const SetInfo& set, const std::vector<SetMember>& edits,
+                        const LayoutInfo& layout, bool showLayout,
+                        std::vector<Finding>* findings) {
   std::map<std::string, std::vector<std::string>> refusals;
-  if (engine.Edit_LoadEditSet(handle, set.c_str(), layout.c_str()) != 0) {
+  const size_t first = findings->size();
+  if (engine.Edit_LoadEditSet(handle, set.tag.c_str(), layout.tag.c_str()) != 0) {
     const std::vector<std::string> texts = engine.errors();
     if (texts.empty() || !editRefusals(texts, edits, &refusals)) {
-      findings->push_back({set, "not loaded", engineReason(engine) + suffix});
+      findings->push_back(
+          setFinding(Severity::Error, "not loaded", set,
+                     "the engine does not load the set: " + engineReason(engine)));
+      findings->back().layout = layout.tag;
+      findings->back().showLayout = showLayout;
       return;
     }
-  } else if (engine.Edit_UnloadEditSet(handle, set.c_str(), layout.c_str()) != 0) {
-    findings->push_back({set, "not checked", engineReason(engine) + suffix});
+  } else if (engine.Edit_UnloadEditSet(handle, set.tag.c_str(), layout.tag.c_str()) != 0) {
+    findings->push_back(setFinding(Severity::Error, "not checked", set,
+                                   "the engine could not unload the set: " + engineReason(engine)));
   }
-  for (const SetEdit& edit : edits) {
-    const std::string where = set + "/" + edit.tag;
-    for (const std::string& text : refusals[edit.tag])
-      findings->push_back({where, "message type", without(text, "message type ") + suffix});
-    traceFindings(engine, handle, where, edit, layout, suffix, findings);
-    if (edit.messages == 0)
-      findings->push_back({where, "no messages",
-                           "a failure reports \"" + edit.name + " failed\"" + suffix});
-    if (edit.suppressed)
-      findings->push_back({where, "suppressed", "listed in the set, never run" + suffix, true});
+  for (const SetMember& edit : edits) {
+    std::vector<std::string> badKeys;
+    if (!refusals[edit.tag].empty()) badKeys = badMessageKeys(engine, handle, edit.editKey);
+    for (size_t i = 0; i < refusals[edit.tag].size(); ++i) {
+      Finding f;
+      f.severity = Severity::Error;
+      f.kind = "message type";
+      f.set = set.tag;
+      f.edit = edit.tag;
+      f.text = refusals[edit.tag][i];
+      f.notes.push_back({0, 0, "the engine refuses the whole set for it"});
+      f.table = "EE_EditMessages";
+      if (badKeys.size() == refusals[edit.tag].size()) f.key = "PKey " + badKeys[i];
+      findings->push_back(std::move(f));
+    }
+    traceEdit(engine, handle, catalogue, set.tag, edit, layout, findings);
+    if (edit.messages == 0) {
+      Finding f;
+      f.severity = Severity::Note;
+      f.kind = "no messages";
+      f.set = set.tag;
+      f.edit = edit.tag;
+      f.text = "the edit has no messages: a failure reports \"" + edit.name + " failed\"";
+      f.table = "EE_EditMessages";
+      f.key = "EditPKey " + edit.editKey;
+      findings->push_back(std::move(f));
+    }
+    if (edit.suppressed) {
+      Finding f;
+      f.severity = Severity::Note;
+      f.kind = "suppressed";
+      f.set = set.tag;
+      f.edit = edit.tag;
+      f.text = "suppressed: listed in the set, never run";
+      f.table = "EE_EditSetEditsPivot";
+      f.key = pivotKey(set.key, edit.seq);
+      findings->push_back(std::move(f));
+    }
+  }
+  for (size_t i = first; i < findings->size(); ++i) {
+    (*findings)[i].layout = layout.tag;
+    (*findings)[i].showLayout = showLayout;
   }
 }
 
-void checkSet(const EngineLibrary& engine, int handle, const std::string& set,
-              const std::string& layoutTag, std::vector<Finding>* findings) {
-  Rows rows;
-  std::string error;
-  std::vector<std::string> layouts;
-  if (!layoutTag.empty()) {
-    layouts.push_back(layoutTag);
-  } else if (queryRows(engine, handle, kAgencyLayoutsQuery, &set, 1, &rows, &error)) {
-    layouts = firstColumn(rows);
-    Rows exists;
-    if (layouts.empty() && queryRows(engine, handle, kAllLayoutsQuery, nullptr, 1, &rows, &error) &&
-        queryRows(engine, handle, kSetExistsQuery, &set, 1, &exists, &error)) {
-      layouts = firstColumn(rows);
-      // The engine names a set that does not exist once, whatever the layout.
-      if (exists.empty() && layouts.size() > 1) layouts.resize(1);
-    }
-  }
-  if (!error.empty() || !queryRows(engine, handle, kSetEditsQuery, &set, 5, &rows, &error)) {
-    findings->push_back({set, "not checked", error});
-    return;
-  }
-  if (layouts.empty()) {
-    findings->push_back({set, "not loaded", "the metafile has no layout"});
-    return;
-  }
-  std::vector<SetEdit> edits;
-  for (const auto& row : rows)
-    edits.push_back({row[0], row[1], row[2], row[3] != "0" && !row[3].empty(),
-                     std::atoi(row[4].c_str())});
-  for (const std::string& layout : layouts) {
-    const std::string suffix = layouts.size() > 1 ? " (layout " + layout + ")" : "";
-    checkAgainstLayout(engine, handle, set, edits, layout, suffix, findings);
-  }
+// The layouts a set is checked against.
+std::vector<const LayoutInfo*> layoutsOf(const Catalogue& catalogue, const SetInfo& set,
+                                         const LayoutInfo* named) {
+  std::vector<const LayoutInfo*> layouts;
+  if (named != nullptr) return {named};
+  std::set<std::string> tags;
+  for (const LayoutInfo& l : catalogue.layouts)
+    if (l.agency == set.agency && tags.insert(l.tag).second) layouts.push_back(&l);
+  if (layouts.empty())
+    for (const LayoutInfo& l : catalogue.layouts)
+      if (tags.insert(l.tag).second) layouts.push_back(&l);
+  return layouts;
+}
+
+const SetInfo* findSet(const Catalogue& catalogue, const std::string& tag) {
+  for (const SetInfo& s : catalogue.sets)
+    if (s.tag == tag) return &s;
+  return nullptr;
+}
+
+const LayoutInfo* findLayout(const Catalogue& catalogue, const std::string& tag) {
+  for (const LayoutInfo& l : catalogue.layouts)
+    if (l.tag == tag) return &l;
+  return nullptr;
+}
+
+bool refuse(const std::string& text, int exitCode, std::string* error, int* code) {
+  *error = text;
+  if (code != nullptr) *code = exitCode;
+  return false;
 }
 
 }  // namespace
 
 bool checkMetafile(const EngineLibrary& engine, const CheckRequest& request,
-                   std::vector<Finding>* findings, std::string* error) {
+                   std::vector<Finding>* findings, std::string* error, int* code) {
   findings->clear();
+  if (code != nullptr) *code = kFailed;
   OpenMetafile metafile(engine, request.metafilePath, error);
-  if (metafile.handle() < 0) return false;
-  std::vector<std::string> sets = request.editSetTags;
-  if (sets.empty()) {
-    Rows rows;
-    if (!queryRows(engine, metafile.handle(), kAllSetsQuery, nullptr, 1, &rows, error))
-      return false;
-    sets = firstColumn(rows);
+  if (metafile.handle() < 0) return refuse(*error, kFailed, error, code);
+  const int handle = metafile.handle();
+  Catalogue catalogue;
+  if (!readCatalogue(engine, handle, &catalogue, error))
+    return refuse("cannot read the catalogue of " + request.metafilePath + ": " + *error, kFailed,
+                  error, code);
+
+  std::vector<const SetInfo*> sets;
+  for (const std::string& tag : request.editSetTags) {
+    const SetInfo* set = findSet(catalogue, tag);
+    if (set == nullptr) return refuse("Unknown edit set " + tag, kFailed, error, code);
+    sets.push_back(set);
   }
-  for (const std::string& set : sets)
-    checkSet(engine, metafile.handle(), set, request.layoutTag, findings);
+  if (request.editSetTags.empty()) {
+    std::set<std::string> tags;
+    for (const SetInfo& s : catalogue.sets)
+      if (tags.insert(s.tag).second) sets.push_back(&s);
+  }
+  const LayoutInfo* named = nullptr;
+  if (!request.layoutTag.empty() &&
+      (named = findLayout(catalogue, request.layoutTag)) == nullptr)
+    return refuse("Unknown layout " + request.layoutTag, kFailed, error, code);
+
+  // Every layout a set is checked against, each once, in the metafile's order.
+  std::vector<std::vector<const LayoutInfo*>> layoutsOfSet;
+  std::set<const LayoutInfo*> used;
+  if (named != nullptr) used.insert(named);
+  for (const SetInfo* set : sets) {
+    layoutsOfSet.push_back(layoutsOf(catalogue, *set, named));
+    used.insert(layoutsOfSet.back().begin(), layoutsOfSet.back().end());
+  }
+  const LayoutInfo* dataLayout = named;
+  if (!request.dataPath.empty() && dataLayout == nullptr) {
+    if (used.size() != 1)
+      return refuse("--data needs --layout TAG: the sets are checked against " +
+                        std::to_string(used.size()) + " layouts",
+                    kUsage, error, code);
+    dataLayout = *used.begin();
+  }
+
+  checkCatalogueTags(catalogue, findings);
+  for (const LayoutInfo& layout : catalogue.layouts)
+    if (used.count(&layout) != 0) checkLayoutFields(layout, findings);
+
+  for (size_t i = 0; i < sets.size(); ++i) {
+    const SetInfo& set = *sets[i];
+    std::vector<SetMember> members;
+    if (!readSetMembers(engine, handle, set, &members, error)) {
+      findings->push_back(setFinding(Severity::Error, "not checked", set,
+                                     "the check could not read the set: " + *error));
+      error->clear();
+      continue;
+    }
+    if (members.empty()) {
+      findings->push_back(setFinding(Severity::Warning, "structure", set, "the set holds no edit"));
+      continue;
+    }
+    const std::vector<SetMember> edits = traceableMembers(catalogue, set, members, findings);
+    if (layoutsOfSet[i].empty()) {
+      Finding f = setFinding(Severity::Error, "structure", set,
+                             "the metafile has no layout to check it against");
+      f.table = "EE_Layouts";
+      f.key.clear();
+      findings->push_back(std::move(f));
+      continue;
+    }
+    for (const LayoutInfo* layout : layoutsOfSet[i])
+      checkAgainstLayout(engine, handle, catalogue, set, edits, *layout,
+                         layoutsOfSet[i].size() > 1, findings);
+  }
+  if (!request.dataPath.empty() &&
+      !checkDataLines(request.dataPath, dataLayout->recordLength, dataLayout->tag, findings,
+                      error))
+    return refuse(*error, kFailed, error, code);
   return true;
+}
+
+std::vector<std::string> editFindingTexts(const EngineLibrary& engine,
+                                          const std::string& metafilePath,
+                                          const std::string& setTag,
+                                          const std::string& layoutTag,
+                                          const std::string& editTag) {
+  std::string error;
+  OpenMetafile metafile(engine, metafilePath, &error);
+  Catalogue catalogue;
+  if (metafile.handle() < 0 || !readCatalogue(engine, metafile.handle(), &catalogue, &error))
+    return {};
+  const SetInfo* set = findSet(catalogue, setTag);
+  const LayoutInfo* layout = findLayout(catalogue, layoutTag);
+  std::vector<SetMember> members;
+  if (set == nullptr || layout == nullptr ||
+      !readSetMembers(engine, metafile.handle(), *set, &members, &error))
+    return {};
+  std::vector<std::string> texts;
+  for (const SetMember& member : members) {
+    if (!member.exists || member.tag != editTag) continue;
+    std::vector<Finding> findings;
+    traceEdit(engine, metafile.handle(), catalogue, setTag, member, *layout, &findings);
+    for (const Finding& f : findings) texts.push_back(findingText("", f));
+    break;
+  }
+  return texts;
 }
 
 }  // namespace quillark_cli

@@ -35,7 +35,13 @@ bool toStandardOutput(const ReportArguments& r) {
 
 }  // namespace
 
-int reportCommand(QuillarkLibrary& lib, const std::string& database, const ReportArguments& r) {
+int reportCommand(QuillarkLibrary& lib, const std::string& database, const ReportArguments& r,
+                  const HostReportArguments& host) {
+  const std::string misuse = hostOptionMisuse(r, host);
+  if (!misuse.empty()) {
+    std::fprintf(stderr, "quillark: %s; try 'quillark report --help'\n", misuse.c_str());
+    return kUsage;
+  }
   std::vector<NamedFile> inputs = {{"the error database", database},
                                    {"the run log", runLogPath()},
                                    {"the error database", errorDatabasePath()}};
@@ -57,7 +63,7 @@ int reportCommand(QuillarkLibrary& lib, const std::string& database, const Repor
     for (const RunProblem& problem : problems)
       std::fprintf(console, "Run problem: %s\n", problemLine(problem).c_str());
   std::fflush(console);
-  if (!r.hostFormat.empty()) return hostReportCommand(database, r);
+  if (!r.hostFormat.empty()) return hostReportCommand(database, r, host);
   if (!lib.loaded() || !lib.missing().empty()) {
     std::fprintf(stderr, "quillark: cannot load %s\n", quillark::platform::kQuillarkLibraryFile);
     return kFailed;
@@ -73,6 +79,7 @@ Command defineReportCommand(CLI::App& program) {
   struct Arguments {
     std::string database;
     ReportArguments report;
+    HostReportArguments host;
   };
   auto args = std::make_shared<Arguments>();
   CLI::App* app = program.add_subcommand(
@@ -80,6 +87,7 @@ Command defineReportCommand(CLI::App& program) {
                 "left in 'ORVEN Databases/errors.db' beside quillark.");
   app->add_option("database", args->database, "the error database")->required()->option_text("DATABASE");
   addReportOptions(*app, &args->report);
+  addHostReportOptions(*app, &args->host);
   app->footer("With --format html or jsonl quillark writes the report itself, from the\n"
               "error database (docs/reports.md).\n"
               "The problems the run met, when its database keeps them, come first\n"
@@ -90,7 +98,7 @@ Command defineReportCommand(CLI::App& program) {
               "or metafile of the run).");
   return {app, [args]() {
             QuillarkLibrary lib;
-            return reportCommand(lib, args->database, args->report);
+            return reportCommand(lib, args->database, args->report, args->host);
           }};
 }
 

@@ -12,6 +12,7 @@
 #include "cli/exit_codes.h"
 #include "cli/input_guard.h"
 #include "cli/messages.h"
+#include "cli/parallel_run.h"
 #include "cli/progress_display.h"
 #include "cli/record_count.h"
 #include "cli/record_range.h"
@@ -136,6 +137,8 @@ static int readyToRun(const RunArguments& a, int* lastRecord, RunPreflight* pref
                  shape.otherLine, a.dataFileName.c_str(), shape.otherLength, shape.firstLength);
   for (const Finding& finding : preflight->editsNotRun)
     std::fprintf(stderr, "quillark: %s\n", finding.line().c_str());
+  for (const Finding& finding : preflight->notChecked)
+    std::fprintf(stderr, "quillark: %s\n", finding.line().c_str());
   *lastRecord = range.last;
   return -1;
 }
@@ -145,6 +148,8 @@ int runCommand(QuillarkLibrary& lib, const RunArguments& a, RunOutcome* outcome)
   RunPreflight preflight;
   const int refused = readyToRun(a, &lastRecord, &preflight);
   if (refused >= 0) return refused;
+  int inParts = 0;
+  if (runInParts(lib, a, preflight.editsNotRunCount, &inParts, outcome)) return inParts;
   if (!startLibrary(lib)) return kFailed;
   // With a report on standard output, everything else goes to standard
   // error.

@@ -41,11 +41,8 @@ class MetafileHandle {
   std::string reason_;
 };
 
-// The edit tag of a finding's "SET/EDIT".
-std::string editOf(const Finding& finding) {
-  const size_t slash = finding.where.find('/');
-  return slash == std::string::npos ? finding.where : finding.where.substr(slash + 1);
-}
+// The edit tag of a finding.
+std::string editOf(const Finding& finding) { return finding.edit; }
 
 }  // namespace
 
@@ -115,6 +112,7 @@ RunPreflight preflightRun(const EngineLibrary& engine, const std::string& metafi
   }
   std::set<std::string> edits;
   for (const Finding& finding : findings) {
+    if (finding.kind == "not checked") out.notChecked.push_back(finding);
     if (!editDoesNotRun(finding)) continue;
     out.editsNotRun.push_back(finding);
     edits.insert(editOf(finding));

@@ -21,6 +21,9 @@ struct RunPreflight {
   // The edits of the loaded sets that will not run (syntax errors, fields
   // the layout lacks), as `quillark check` finds them, in set order.
   std::vector<Finding> editsNotRun;
+  // Edits the engine could not be asked about ("not checked"): said, since
+  // nobody knows whether they run, but not counted among those that do not.
+  std::vector<Finding> notChecked;
   // The number of distinct edits among editsNotRun (an edit in two sets
   // counts once, as the summary report lists it once).
   int editsNotRunCount = 0;

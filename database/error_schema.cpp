@@ -64,12 +64,5 @@ const char kRunProblemsQuery[] =
 
 bool createRunProblemsTable(Connection& db) { return db.execute(kRunProblemsSchema); }
 
-bool hasRunProblemsTable(Connection& db) {
-  Statement found(db,
-                  "SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
-                  "rootpage > 0 AND lower(name) = 'runproblems';");
-  return found.ok() && found.step() == Step::kRow;
-}
-
 }  // namespace db
 }  // namespace quillark

@@ -39,17 +39,12 @@ bool createErrorSchema(Connection& db);
 // and an empty one alike.
 extern const char kRunProblemsTable[];
 extern const char kRunProblemsSchema[];
-// Its columns in order, for readers that name them.
+// Its rows in their order: problemnum, problem, occurrences, firstrecnum.
 extern const char kRunProblemsQuery[];
 
 // Runs kRunProblemsSchema on `db`.  False when it fails (reason on the
 // connection).
 bool createRunProblemsTable(Connection& db);
-
-// True when `db` holds a stored table named runproblems (a view or a
-// virtual table of that name does not count).  False also when the
-// schema cannot be read.
-bool hasRunProblemsTable(Connection& db);
 
 }  // namespace db
 }  // namespace quillark

@@ -187,7 +187,9 @@ QUILLARK_API void QUILLARK_CALL HaltORVEN(void);
 **     stopped after a clean record); a failed or killed run leaves the
 **     previous errors.db as it was.  "Could not create error database."
 **     (-1, status 4, no reports): the folder or file cannot be made, or the
-**     previous errors.db cannot be replaced (on Windows: held open).
+**     previous errors.db cannot be replaced (a folder, a read-only file on
+**     every system, on Windows also a file held open).  The database's
+**     file calls reach paths past 260 characters on Windows.
 **   - "Could not write the error database.: <SQLite's reason>" (-1, status
 **     4, no reports): a row or the commit failed (full disk, I/O error).
 **   - dataFileName NULL: "Data file name is NULL." (-1, status 4, after the
@@ -199,10 +201,28 @@ QUILLARK_API void QUILLARK_CALL HaltORVEN(void);
 **     Edit_GetEditDetails) are messages with the engine's texts; one with
 **     no text of its own adds "<call> failed on record N." or "<call>
 **     failed for edit set T.".
-**   - "Could not write the edits report." (-1, status stays 2 or 3).
+**   - "Could not write the edits report." (-1, status stays 2 or 3); also
+**     when a report or CSV name is the run's data file, metafile, run log
+**     or error database, however spelt (relative or absolute, "." and ".."
+**     parts, links; on Windows any case and either separator): that file
+**     is compared by identity and never written.
+**   - A data line of more than record size + 1 characters before its
+**     line feed is read in pieces of at most record size + 2 characters,
+**     each piece a record of its own.
+**   - When Edit_GetEngineVersion or Edit_GetMetafileVersion fails, every
+**     text the engine wrote is a message, whatever Edit_GetEngineErrorByIndex
+**     answered for it; an empty one is skipped.
 **   - "Could not find the folder of the host executable." (-1, status 4;
 **     only without a run folder).
-**   Texts are stored whole (identifier values have no length limit). */
+**   Texts are stored whole (identifier values have no length limit).
+**   The error database of a run also holds the table runproblems(problemnum,
+**   problem, occurrences, firstrecnum): one row per distinct text the run
+**   added to the message list, in the order each was first met, with the
+**   exact number of times it was met (however many the list kept) and the
+**   zero-based record at which it was first met (NULL outside the records).
+**   It is written in the run's transaction, so a failed run leaves none; a
+**   run without problems leaves it empty.  "Could not write the edits
+**   report." comes after the database is complete and is not in it. */
 QUILLARK_API int QUILLARK_CALL RunORVEN(const char* configuration,
     const char* dataFileName, const char* metafilePath,
     const char* metafileName, const char* layoutTag,
@@ -214,7 +234,14 @@ QUILLARK_API int QUILLARK_CALL RunORVEN(const char* configuration,
     int detailedErrorLimit, ReportOptions reportOptions,
     QuillarkProgressCallback progressCallback);
 
-/* 7: number of messages the last call left, -1 before Initialize_API. */
+/* 7: number of messages the last call left, -1 before Initialize_API.
+** The list of a run is bounded: each distinct text is kept the first 100
+** times it is met, and of the different texts only the first 1000 are kept;
+** the rest are counted, and the run's last message then says how many were
+** not kept: "N further messages were not kept (each text after its first
+** 100)." (with ", and every text after the first 1000 different ones"
+** before the closing parenthesis when that limit was reached too).  The
+** run's error database counts every one (runproblems, see RunORVEN). */
 QUILLARK_API int QUILLARK_CALL GetErrorMessageCount(void);
 
 /* 8: copies message `index` (from 0) into buffer, cut to bufferSize - 1
@@ -233,7 +260,13 @@ QUILLARK_API int QUILLARK_CALL GetErrorMessage(int index, char* buffer,
 ** its seven tables, a view in the place of one counting as missing; also a
 ** NULL errorDatabasePath; no report file is then created or truncated, the
 ** CSV file included); 8 unknown report format; -1 an unexpected failure
-** inside the library (out of memory).  The CSV
+** inside the library (out of memory).  When the database holds
+** runproblems rows, both text reports show them after the run information,
+** before its form feed: an empty line, "Run Problems - N in all, M
+** different", then one line per text, "<count> time(s) - <text>" (the count
+** right-aligned in 25 columns like the run information's keys); a database
+** without that table, or with an empty one, gives the same bytes as
+** before.  Record numbers are read 64 bits wide.  The CSV
 ** export follows RFC 4180: a field holding a comma, a double quote, CR or
 ** LF is quoted, with its quotes doubled. */
 QUILLARK_API int QUILLARK_CALL WriteEditsReport(const char* errorDatabasePath,

@@ -7,6 +7,7 @@
 #include "layer/error_rows.h"
 #include "layer/quillarklayer.h"
 #include "layer/run_state.h"
+#include "platform/platform.h"
 
 namespace quillark {
 
@@ -33,7 +34,7 @@ const char kSyncedCommit[] = "PRAGMA synchronous=NORMAL;";
 bool EditsLayer::createErrorDatabase(const std::string& path) {
   // A file that cannot be removed (another program holds it) keeps its old
   // tables, and the schema then fails on them: never written into.
-  std::remove(path.c_str());
+  platform::removeFile(path);
   db::Connection db;
   return db.open(path, db::OpenMode::kCreate) && db::createErrorSchema(db);
 }

@@ -64,10 +64,10 @@ class EditsLayer : NoCopy {
   int setRunFolder(const char* folder);
 
   // Counts one problem text (without a trailing line feed) in `problems`
-  // and appends it to the message list.
+  // and appends it to the message list unless that text was already kept
+  // ProblemLedger::kKeptPerText times (problem_ledger.h).
   void addMessage(const std::string& text) {
-    problems.admit(text);
-    errorMessages.push_back(text);
+    if (problems.admit(text)) errorMessages.push_back(text);
   }
 
   // Deletes the file at `path` and creates it afresh with the ten schema

@@ -21,7 +21,10 @@ EditsLayer::LoopEnd EditsLayer::recordLoop(const RunRequest& request,
     problem(state, "Could not open data file.", nullptr);
   std::FILE* data = s.data.file;
   char* record = s.recordBuffer.data();
-  const int readLimit = s.recordSize + 2;
+  // fgets reads at most one less than its size: pieces of up to record
+  // size + 2 characters, the line feed included, fill the buffer of record
+  // size + 3 bytes to its terminator.
+  const int readLimit = s.recordSize + 3;
 
   while (data != nullptr && !std::feof(data) &&
          s.currentRecord < request.firstRecord) {

@@ -1,7 +1,6 @@
 #include "layer/run_database_file.h"
 
 #include <cstdint>
-#include <cstdio>
 
 #include "layer/run_state.h"
 #include "platform/platform.h"
@@ -14,7 +13,7 @@ namespace {
 // would otherwise be played back into the next file of that name.
 void removeWithSideFiles(const std::string& path) {
   for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-    std::remove((path + suffix).c_str());
+    platform::removeFile(path + suffix);
 }
 
 }  // namespace
@@ -42,7 +41,7 @@ bool RunDatabaseFile::keep() {
   run_.closeErrorDatabase();
   // The old file's side files belong to the file being replaced.
   for (const char* suffix : {"-journal", "-wal", "-shm"})
-    std::remove((final_ + suffix).c_str());
+    platform::removeFile(final_ + suffix);
   if (!platform::replaceFile(temporary_, final_)) return false;
   pending_ = false;
   return true;

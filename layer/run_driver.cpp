@@ -59,6 +59,7 @@ int EditsLayer::run(const RunRequest& request) {
   // Nothing more to release after an exception: the run's state went with
   // the unwinding, and its owners closed the handle, rolled the transaction
   // back and removed the temporary database.
+  closeMessageList();
   return result;
 }
 
@@ -118,7 +119,7 @@ int EditsLayer::writeFailure(Run* state) {
   return fatal(state, text, (text + "\n").c_str());
 }
 
-void Run::engineProblem(int handle, const std::string& fallback) {
+void Run::engineProblem(int handle, const std::string& fallback, EngineTexts which) {
   callbackProblem = true;
   int error_count = 0;
   int appended = 0;
@@ -126,10 +127,11 @@ void Run::engineProblem(int handle, const std::string& fallback) {
   if (fn.Edit_GetEngineErrorsCount(handle, &error_count) == 0) {
     for (int i = 1; i <= error_count; ++i) {
       char error_buffer[1000] = {0};
-      if (fn.Edit_GetEngineErrorByIndex(handle, i, error_buffer,
-                                        sizeof error_buffer) != 0)
-        continue;
-      layer.addMessage(terminated(error_buffer));
+      const bool answered = fn.Edit_GetEngineErrorByIndex(handle, i, error_buffer,
+                                                          sizeof error_buffer) == 0;
+      const std::string text = terminated(error_buffer);
+      if (which == EngineTexts::kAnswered ? !answered : text.empty()) continue;
+      layer.addMessage(text);
       ++appended;
     }
   }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "layer/library_version.h"
 #include "layer/quillarklayer.h"
@@ -73,7 +74,10 @@ int EditsLayer::finishRun(const RunRequest& request, Run* state,
     return fatal(state, "Could not create error database.",
                  "Could not create error database.\n");
 
-  if (writeReports(s.database.finalPath().c_str(), request.reportOptions) != 0)
+  // The reports must not take the place of what the run read or wrote.
+  const std::vector<std::string> inputs = {request.dataFileName, request.metafilePath,
+                                           runLogPath(s.folder)};
+  if (writeReports(s.database.finalPath().c_str(), request.reportOptions, inputs) != 0)
     problem(state, "Could not write the edits report.",
             "Could not write the edits report.\n");
   s.log.line("Finished writing edits report.");

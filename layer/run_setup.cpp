@@ -149,12 +149,14 @@ void EditsLayer::readCatalogue(const RunRequest& request, Run* state,
   EngineFunctions& fn = engine->functions;
   char version_buffer[128] = {0};
   if (fn.Edit_GetEngineVersion(version_buffer, sizeof version_buffer) != 0)
-    state->engineProblem(state->engineHandle, "Edit_GetEngineVersion failed.");
+    state->engineProblem(state->engineHandle, "Edit_GetEngineVersion failed.",
+                         Run::EngineTexts::kWritten);
   info->engineVersion = terminated(version_buffer);
   char metafile_version_buffer[128] = {0};
   if (fn.Edit_GetMetafileVersion(state->engineHandle, metafile_version_buffer,
                                  sizeof metafile_version_buffer) != 0)
-    state->engineProblem(state->engineHandle, "Edit_GetMetafileVersion failed.");
+    state->engineProblem(state->engineHandle, "Edit_GetMetafileVersion failed.",
+                         Run::EngineTexts::kWritten);
   info->metafileVersion = terminated(metafile_version_buffer);
 }
 

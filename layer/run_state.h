@@ -141,10 +141,16 @@ struct Run : NoCopy {
 
   RunDatabaseFile database;
 
+  // Which of the engine's texts engineProblem appends: those that
+  // Edit_GetEngineErrorByIndex answered 0 for, or every buffer that holds a
+  // text whatever it answered (the version steps, where an engine may
+  // answer non-zero for a text it had to cut).
+  enum class EngineTexts { kAnswered, kWritten };
   // Appends the engine's pending error texts on `handle` (each terminated
   // within its buffer), or `fallback` when it has none, so that no engine
   // failure goes without a message; marks the run as having met a problem.
-  void engineProblem(int handle, const std::string& fallback);
+  void engineProblem(int handle, const std::string& fallback,
+                     EngineTexts which = EngineTexts::kAnswered);
 
   // --- The error database of the run (error_database.cpp and the row
   // writers).  A statement that fails loses its row and nothing else: no

@@ -63,9 +63,17 @@ bool sqliteFileName(const std::string& hostPath, std::string* utf8);
 // The path separator that this platform's file names use.
 char pathSeparator();
 
+// The calls below that take a path reach files past 260 characters on
+// Windows too (the wide functions with an extended-length path, converted
+// from the ANSI code page), as SQLite's open does.
+
 // Size in bytes of the file at `path`.  False when its attributes cannot be
 // read (missing file, no access).
 bool fileSize(const char* path, std::uint64_t* size);
+
+// Removes the file at `path`.  True when no file is there afterwards
+// (removed now, or missing before).
+bool removeFile(const std::string& path);
 
 // An exclusive lock that the operating system holds for this process on a
 // lock file, and drops when the process ends however it ends.  The file is
@@ -85,13 +93,20 @@ bool replaceFile(const std::string& from, const std::string& to);
 
 // True when the file at `path` could be replaced now: it is missing, or a
 // file that no other program holds open against it.  A directory, a
-// read-only file or (on Windows) a file another program holds open without
-// letting it go cannot be replaced.
+// read-only file (on POSIX: one this process may not write, or one with no
+// write permission for anybody, which the superuser could still write) or
+// (on Windows) a file another program holds open without letting it go
+// cannot be replaced.
 bool canReplace(const std::string& path);
 
 // Creates the directory `path` (its parent must exist).  True when it
 // exists afterwards, whether created now or before.
 bool createDirectory(const std::string& path);
+
+// The most memory this process has held resident so far, in bytes (the
+// peak working set on Windows, the maximum resident set size elsewhere); 0
+// when the system cannot say.
+std::uint64_t peakMemoryBytes();
 
 // Milliseconds since an arbitrary fixed point; monotonic and 64 bits wide,
 // so it does not wrap during a run.

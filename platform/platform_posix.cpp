@@ -7,6 +7,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -78,6 +79,10 @@ bool sqliteFileName(const std::string& hostPath, std::string* utf8) {
 
 char pathSeparator() { return '/'; }
 
+bool removeFile(const std::string& path) {
+  return unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
 bool fileSize(const char* path, std::uint64_t* size) {
   struct stat info;
   if (stat(path, &info) != 0) return false;
@@ -113,13 +118,27 @@ bool canReplace(const std::string& path) {
   struct stat info;
   if (lstat(path.c_str(), &info) != 0) return errno == ENOENT;
   // A rename replaces an open file here; it cannot replace a directory.
-  return !S_ISDIR(info.st_mode);
+  if (S_ISDIR(info.st_mode)) return false;
+  // A rename would replace a read-only file too (only the folder's
+  // permissions count), which Windows refuses: a file its owner made
+  // read-only is kept on both.  A link is judged by itself, as the rename
+  // replaces the link.
+  if (S_ISLNK(info.st_mode)) return true;
+  const mode_t anyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
+  return (info.st_mode & anyWrite) != 0 && access(path.c_str(), W_OK) == 0;
 }
 
 bool createDirectory(const std::string& path) {
   if (mkdir(path.c_str(), 0777) == 0) return true;
   struct stat info;
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::uint64_t peakMemoryBytes() {
+  struct rusage usage;
+  if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
+  // Linux counts in kilobytes.
+  return static_cast<std::uint64_t>(usage.ru_maxrss) * 1024u;
 }
 
 std::uint64_t tickMillis() {

@@ -2,6 +2,7 @@
 #include "platform/platform.h"
 
 #include <windows.h>
+#include <psapi.h>
 
 #include <errno.h>
 #include <io.h>
@@ -68,6 +69,33 @@ bool toWide(UINT codePage, const std::string& text, std::wstring* wide) {
                              n) == n;
 }
 
+// `path` (ANSI code page) as a path the wide functions take past MAX_PATH:
+// made absolute and normalised by GetFullPathNameW, which also folds the
+// doubled separators that the run's path rule writes, then prefixed with
+// \\?\ (\\?\UNC\ for a share).  False when it cannot be converted.
+bool extendedPath(const std::string& path, std::wstring* extended) {
+  std::wstring given;
+  if (path.empty() || !toWide(CP_ACP, path, &given)) return false;
+  if (given.rfind(L"\\\\?\\", 0) == 0) {
+    *extended = given;
+    return true;
+  }
+  const DWORD needed = GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return false;
+  std::wstring full(needed, L'\0');
+  const DWORD written = GetFullPathNameW(given.c_str(), needed, &full[0], nullptr);
+  if (written == 0 || written >= needed) return false;
+  full.resize(written);
+  // A device (\\.\NUL) is named as it is.
+  if (full.rfind(L"\\\\.\\", 0) == 0 || full.rfind(L"\\\\?\\", 0) == 0)
+    *extended = full;
+  else if (full.rfind(L"\\\\", 0) == 0)
+    *extended = L"\\\\?\\UNC\\" + full.substr(2);
+  else
+    *extended = L"\\\\?\\" + full;
+  return true;
+}
+
 }  // namespace
 
 std::string executablePath() {
@@ -112,8 +140,11 @@ bool sqliteFileName(const std::string& hostPath, std::string* utf8) {
 char pathSeparator() { return '\\'; }
 
 bool fileSize(const char* path, std::uint64_t* size) {
+  std::wstring wide;
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return false;
+  if (path == nullptr || !extendedPath(path, &wide) ||
+      !GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data))
+    return false;
   *size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
           data.nFileSizeLow;
   return true;
@@ -146,13 +177,25 @@ void unlockFile(LockHandle handle) {
   CloseHandle(file);
 }
 
+bool removeFile(const std::string& path) {
+  std::wstring wide;
+  if (!extendedPath(path, &wide)) return false;
+  if (DeleteFileW(wide.c_str())) return true;
+  const DWORD error = GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
 bool replaceFile(const std::string& from, const std::string& to) {
-  return MoveFileExA(from.c_str(), to.c_str(),
+  std::wstring source, target;
+  return extendedPath(from, &source) && extendedPath(to, &target) &&
+         MoveFileExW(source.c_str(), target.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 bool canReplace(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  std::wstring wide;
+  if (!extendedPath(path, &wide)) return false;
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
@@ -161,7 +204,7 @@ bool canReplace(const std::string& path) {
     return false;
   // Asking for the right to delete it fails while another program holds it
   // open without sharing that right, exactly when a rename over it would.
-  HANDLE file = CreateFileA(path.c_str(), DELETE,
+  HANDLE file = CreateFileW(wide.c_str(), DELETE,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
@@ -170,19 +213,29 @@ bool canReplace(const std::string& path) {
 }
 
 bool createDirectory(const std::string& path) {
-  if (CreateDirectoryA(path.c_str(), nullptr)) return true;
-  DWORD attributes = GetFileAttributesA(path.c_str());
+  std::wstring wide;
+  if (!extendedPath(path, &wide)) return false;
+  if (CreateDirectoryW(wide.c_str(), nullptr)) return true;
+  DWORD attributes = GetFileAttributesW(wide.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES &&
          (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 std::uint64_t tickMillis() { return GetTickCount64(); }
 
+std::uint64_t peakMemoryBytes() {
+  PROCESS_MEMORY_COUNTERS counters;
+  if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+  return counters.PeakWorkingSetSize;
+}
+
 namespace {
 // The volume and file index of `path`, read through a handle that asks for
 // no access at all, so no sharing mode of another program's open refuses it.
 bool fileIdentity(const char* path, BY_HANDLE_FILE_INFORMATION* info) {
-  HANDLE handle = CreateFileA(path, 0,
+  std::wstring wide;
+  if (!extendedPath(path, &wide)) return false;
+  HANDLE handle = CreateFileW(wide.c_str(), 0,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
                               nullptr);

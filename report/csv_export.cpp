@@ -57,13 +57,13 @@ struct Field {
 // with every field of it, message-major.  Each piece is quoted once, not
 // once per line it appears on.
 void writeRecordFailures(LineBuffer& out, Query& failures, Query& messages,
-                         Query& fields, int recnum, const std::string& lineStart,
+                         Query& fields, long long recnum, const std::string& lineStart,
                          std::vector<Message>& messageList, std::vector<Field>& fieldList) {
   failures.bind(recnum);
   while (failures.step()) {
     messageList.clear();
     fieldList.clear();
-    const int failedEditId = failures.integer(0);
+    const long long failedEditId = failures.integer64(0);
     const std::string editName = quoted(failures.view(1));
     messages.bind(failedEditId);
     while (messages.step())
@@ -114,9 +114,9 @@ bool writeCsvLines(TextFile& file, db::Connection& db, const ReportOptions& opti
   std::vector<Message> messageList;
   std::vector<Field> fieldList;
   for (; range.current(); range.next()) {
-    const int recnum = range.records.integer(0);
+    const long long recnum = range.records.integer64(0);
     // The record number and the identifier values, each with its comma.
-    lineStart = std::to_string(static_cast<long long>(recnum) + 1) + ",";
+    lineStart = shownRecordNumber(recnum) + ",";
     for (int i = 0; i < range.identifierCount(); ++i)
       lineStart.append(bare(range.records.view(2 * i + 2))).append(",");
     writeRecordFailures(out, range.failures, range.messages, range.fields, recnum,
@@ -128,7 +128,8 @@ bool writeCsvLines(TextFile& file, db::Connection& db, const ReportOptions& opti
 
 }  // namespace
 
-int writeCsvReport(const char* errorDatabasePath, const ReportOptions& options) {
+int writeCsvReport(const char* errorDatabasePath, const ReportOptions& options,
+                   const std::vector<std::string>& runInputs) {
   const std::string name = options.reportFileName != nullptr
                                ? options.reportFileName
                                : "default_report.csv";
@@ -137,7 +138,7 @@ int writeCsvReport(const char* errorDatabasePath, const ReportOptions& options) 
   ReportDatabase db;
   if (!db.open(errorDatabasePath)) return 4;
   TextFile file;
-  if (!openReportFile(file, name, errorDatabasePath)) return 2;
+  if (!openReportFile(file, name, errorDatabasePath, runInputs)) return 2;
   const bool complete = writeCsvLines(file, db.connection(), options);
   return file.close() && complete ? 0 : 2;
 }

@@ -39,10 +39,10 @@ std::string_view fieldLine(std::string& line, std::string_view title,
 // The failures of one record: each edit line, its messages, its fields and
 // a closing separator.  The statements are re-bound here and reset after.
 void writeFailures(PageWriter& pages, Query& failures, Query& messages,
-                   Query& fields, int recnum, std::string& line) {
+                   Query& fields, long long recnum, std::string& line) {
   failures.bind(recnum);
   while (failures.step()) {
-    const int failedEditId = failures.integer(0);
+    const long long failedEditId = failures.integer64(0);
     pages.line(join(line, "  Edit: ", failures.view(1)));
     messages.bind(failedEditId);
     while (messages.step())
@@ -74,10 +74,9 @@ bool writeDetailedReport(TextFile& file, db::Connection& db, const ReportOptions
   if (range.haveRecord()) pages.firstHeading();
   for (; range.current(); range.next()) {
     const Query& records = range.records;
-    const int recnum = records.integer(0);
+    const long long recnum = records.integer64(0);
     pages.line(kSeparator);
-    // Counted in a wider type: the stored position may be the largest int.
-    pages.line(join(line, "Record #", std::to_string(static_cast<long long>(recnum) + 1)));
+    pages.line(join(line, "Record #", shownRecordNumber(recnum)));
     for (int i = 0; i < range.identifierCount(); ++i)
       pages.line(join(line, records.view(2 * i + 1), ": ", records.view(2 * i + 2)));
     pages.line(kSeparator);

@@ -18,16 +18,17 @@ const char kDefaultSummaryName[] = "default_report_summary.txt";
 
 std::string currentReportDate() { return platform::dateTimeText(std::time(nullptr)); }
 
-int writeReports(const char* errorDatabasePath, ReportOptions options) {
-  return writeReportsWith(errorDatabasePath, options, currentReportDate);
+int writeReports(const char* errorDatabasePath, ReportOptions options,
+                 const std::vector<std::string>& runInputs) {
+  return writeReportsWith(errorDatabasePath, options, currentReportDate, runInputs);
 }
 
 int writeReportsWith(const char* errorDatabasePath, const ReportOptions& options,
-                     ReportClock clock) {
+                     ReportClock clock, const std::vector<std::string>& runInputs) {
   if (options.reportFormat == QUILLARK_REPORT_TEXT)
-    return writeTextReports(errorDatabasePath, options, clock);
+    return writeTextReports(errorDatabasePath, options, clock, runInputs);
   if (options.reportFormat == QUILLARK_REPORT_CSV)
-    return writeCsvReport(errorDatabasePath, options);
+    return writeCsvReport(errorDatabasePath, options, runInputs);
   return 8;
 }
 
@@ -45,8 +46,11 @@ std::string summaryReportName(const char* name) {
 }
 
 bool openReportFile(TextFile& file, const std::string& name,
-                    const char* errorDatabasePath) {
+                    const char* errorDatabasePath,
+                    const std::vector<std::string>& runInputs) {
   if (platform::isSameFile(name.c_str(), errorDatabasePath)) return false;
+  for (const std::string& input : runInputs)
+    if (platform::isSameFile(name.c_str(), input.c_str())) return false;
   return file.open(name);
 }
 
@@ -57,9 +61,11 @@ namespace {
 // written whole and every query of both parts ran to its end.
 template <typename Body>
 bool writeTextReport(const std::string& name, const char* label,
-                     const char* errorDatabasePath, db::Connection& db, Body writeBody) {
+                     const char* errorDatabasePath,
+                     const std::vector<std::string>& runInputs, db::Connection& db,
+                     Body writeBody) {
   TextFile file;
-  if (!openReportFile(file, name, errorDatabasePath)) return false;
+  if (!openReportFile(file, name, errorDatabasePath, runInputs)) return false;
   const bool section = writeRunInformation(file, label, name, db);
   const bool body = writeBody(file);
   return file.close() && section && body;
@@ -68,7 +74,7 @@ bool writeTextReport(const std::string& name, const char* label,
 }  // namespace
 
 int writeTextReports(const char* errorDatabasePath, const ReportOptions& options,
-                     ReportClock clock) {
+                     ReportClock clock, const std::vector<std::string>& runInputs) {
   const int selection = options.reportSelection;
   const bool detailedWanted =
       selection == QUILLARK_SELECT_DETAILED || selection == QUILLARK_SELECT_BOTH;
@@ -82,7 +88,7 @@ int writeTextReports(const char* errorDatabasePath, const ReportOptions& options
   int result = 0;
   if (detailedWanted &&
       !writeTextReport(detailedReportName(options.reportFileName), "Report File",
-                       errorDatabasePath, connection, [&](TextFile& file) {
+                       errorDatabasePath, runInputs, connection, [&](TextFile& file) {
                          return writeDetailedReport(
                              file, connection, options,
                              clock != nullptr ? clock() : std::string());
@@ -90,7 +96,7 @@ int writeTextReports(const char* errorDatabasePath, const ReportOptions& options
     result += 2;
   if (summaryWanted &&
       !writeTextReport(summaryReportName(options.summaryFileName), "Summary File",
-                       errorDatabasePath, connection, [&](TextFile& file) {
+                       errorDatabasePath, runInputs, connection, [&](TextFile& file) {
                          return writeSummaryReport(file, connection,
                                                    options.errorsOnlySummary != 0);
                        }))

@@ -1,6 +1,7 @@
 #include "report/report_queries.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace quillark {
 
@@ -64,8 +65,15 @@ bool Query::step() {
   return result == db::Step::kRow;
 }
 
-void Query::bind(int value) {
-  if (stmt_.ok() && !stmt_.bindInt(1, value)) failed_ = true;
+void Query::bind(long long value) {
+  if (stmt_.ok() && !stmt_.bindInt64(1, value)) failed_ = true;
+}
+
+std::string shownRecordNumber(long long recnum) {
+  // The one value whose successor has no signed 64-bit spelling.
+  if (recnum == std::numeric_limits<long long>::max())
+    return std::to_string(static_cast<unsigned long long>(recnum) + 1u);
+  return std::to_string(recnum + 1);
 }
 
 bool isIdentifierValueColumn(const std::string& name) {
@@ -89,8 +97,10 @@ RecordOrder readRecordOrder(db::Connection& db) {
   std::vector<std::string> sortColumns;
   Query sorted(db, "SELECT * from sortedrecidentifiers;");
   if (sorted.step()) {
-    order.identifierCount = std::clamp(sorted.integer(0), 0, db::kIdentifierPairs);
-    int sortCount = std::min(sorted.integer(1), db::kSortColumns);
+    order.identifierCount = static_cast<int>(
+        std::clamp<long long>(sorted.integer64(0), 0, db::kIdentifierPairs));
+    const int sortCount = static_cast<int>(
+        std::clamp<long long>(sorted.integer64(1), 0, db::kSortColumns));
     for (int k = 0; k < sortCount; ++k) sortColumns.push_back(sorted.text(2 + k));
   }
   order.recordQuery = "SELECT * FROM errorrecs" + sortClause(sortColumns) + ";";

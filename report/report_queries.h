@@ -49,11 +49,14 @@ class Query {
   bool step();
   void reset() { stmt_.reset(); }
   // Binds `value` to parameter 1.
-  void bind(int value);
+  void bind(long long value);
   // Column values of the current row: an integer as SQLite converts it (0
   // for a text that is no number); a text with a null value (or a column
   // the row lacks) as the empty text, up to its first NUL byte.
   int integer(int column) const { return stmt_.columnInt(column); }
+  // The same, 64 bits wide: record numbers and counts, which a database may
+  // hold past 2^31 - 1.
+  long long integer64(int column) const { return stmt_.columnInt64(column); }
   std::string text(int column) const { return stmt_.columnText(column); }
   // The same text without a copy, valid until the next step or reset.
   std::string_view view(int column) const { return stmt_.columnView(column); }
@@ -93,6 +96,10 @@ RecordOrder readRecordOrder(db::Connection& db);
 // the same order.  Sorting whole 82-column rows was most of a report's
 // first step.
 std::string shownRecordQuery(const RecordOrder& order);
+
+// The number a report shows for the stored zero-based record number
+// `recnum`: recnum + 1 as decimal text, for every 64-bit value.
+std::string shownRecordNumber(long long recnum);
 
 // The three statements of the inner loops, shared by the detailed report
 // and the CSV export, each reading only the columns the reports show:

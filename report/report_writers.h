@@ -6,6 +6,7 @@
 #define QUILLARK_REPORT_REPORT_WRITERS_H_
 
 #include <string>
+#include <vector>
 
 #include "database/sqlite_database.h"
 #include "platform/text_file.h"
@@ -26,28 +27,31 @@ std::string currentReportDate();
 // writeReports with the date source given: the result codes 0, 1, 2, 3, 4
 // or 8.  A report counts as not written (2 for the detailed report or the
 // CSV file, 1 for the summary report) when its file cannot be created, names
-// the error database itself (the database is then left untouched), could not
-// be written whole (a full disk), or when a query for it failed.
+// the error database itself or a file of `runInputs` (which are then left
+// untouched), could not be written whole (a full disk), or when a query for
+// it failed.
 int writeReportsWith(const char* errorDatabasePath, const ReportOptions& options,
-                     ReportClock clock);
+                     ReportClock clock, const std::vector<std::string>& runInputs = {});
 
 // The text branch: the detailed report and/or the summary report as
 // reportSelection asks, each opened by the run information section.  0 to 4.
 int writeTextReports(const char* errorDatabasePath, const ReportOptions& options,
-                     ReportClock clock);
+                     ReportClock clock, const std::vector<std::string>& runInputs);
 
 // The CSV export into reportFileName (default "default_report.csv"): 0; 4
 // when the database cannot be opened or read, and then no file is created or
 // truncated; 2 when the file cannot be created, is the error database
-// itself, or could not be written whole.
-int writeCsvReport(const char* errorDatabasePath, const ReportOptions& options);
+// itself or a file of `runInputs`, or could not be written whole.
+int writeCsvReport(const char* errorDatabasePath, const ReportOptions& options,
+                   const std::vector<std::string>& runInputs = {});
 
 // Creates `name` for a report unless it is the file at `errorDatabasePath`
-// (however either path is spelt), which a report must never overwrite.
-// False, with nothing created or truncated, when it is that file or cannot
-// be created.
+// or one of `runInputs` (however the paths are spelt: the files' identities
+// are compared), which a report must never overwrite.  False, with nothing
+// created or truncated, when it is one of them or cannot be created.
 bool openReportFile(TextFile& file, const std::string& name,
-                    const char* errorDatabasePath);
+                    const char* errorDatabasePath,
+                    const std::vector<std::string>& runInputs = {});
 
 // The file names the text reports use: the default when `name` is null;
 // the detailed report's also when `name` is empty or all spaces, the
@@ -61,9 +65,17 @@ std::string summaryReportName(const char* name);
 
 // The section that opens both text reports: "<label> - <fileName>", one
 // "<key> - <value>" line per editrun row in stored order (keys right-aligned
-// in 25 columns, never cut), then form feed and line end.
+// in 25 columns, never cut), the run's problems (writeRunProblems), then
+// form feed and line end.
 bool writeRunInformation(TextFile& file, const std::string& label,
                          const std::string& fileName, db::Connection& db);
+
+// The run's problems, when its database has runproblems rows: an empty
+// line, "Run Problems - <in all>, <distinct>" and one "<count> time(s) -
+// <text>" line per row in stored order (keys right-aligned in 25 columns
+// like the run information).  Nothing at all for a database without the
+// table or with an empty one, so that such reports keep their bytes.
+bool writeRunProblems(TextFile& file, db::Connection& db);
 
 // The paged per-record listing, every page heading carrying `dateText`.
 bool writeDetailedReport(TextFile& file, db::Connection& db, const ReportOptions& options,

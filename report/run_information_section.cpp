@@ -14,9 +14,10 @@ bool writeRunInformation(TextFile& file, const std::string& label,
     file.write(formatText("%25s - %s\n", rows.text(0).c_str(),
                           rows.text(1).c_str()));
   }
+  const bool problems = writeRunProblems(file, db);
   // The form feed ends the section so the report body starts a new page.
   file.write("\f\r\n");
-  return !rows.failed();
+  return !rows.failed() && problems;
 }
 
 }  // namespace quillark

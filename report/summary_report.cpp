@@ -73,11 +73,11 @@ bool writeSummaryReport(TextFile& file, db::Connection& db, bool errorsOnly) {
         db, "SELECT * FROM editsummaries ORDER BY editname COLLATE NOCASE ASC;");
     while (rows.step()) {
       const std::string name = rows.text(0);
-      const EditSummary row{rows.integer(1), rows.integer(2), rows.integer(3),
-                            rows.integer(4), rows.integer(5)};
-      const int skipped = rows.integer(6);
-      const int isSuppressed = rows.integer(7);
-      const int syntaxError = rows.integer(8);
+      const EditSummary row{rows.integer64(1), rows.integer64(2), rows.integer64(3),
+                            rows.integer64(4), rows.integer64(5)};
+      const long long skipped = rows.integer64(6);
+      const long long isSuppressed = rows.integer64(7);
+      const long long syntaxError = rows.integer64(8);
       if (skipped == 0 && isSuppressed == 0 && syntaxError == 0) {
         if (errorsOnly && row.errors == 0 && row.warns == 0 && row.skips == 0)
           continue;

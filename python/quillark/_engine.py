@@ -1,7 +1,7 @@
 """The edit engine ORVEN50 through ctypes, for what a run must know before
 it starts: whether the metafile opens and each edit set loads against the
 layout.  The engine is the one beside the library, which the library itself
-loads."""
+loads, or else the one its bare name finds."""
 from __future__ import annotations
 
 import ctypes
@@ -28,6 +28,10 @@ class Engine:
     def __init__(self, library_path: str):
         loader = ctypes.WinDLL if sys.platform == "win32" else ctypes.CDLL  # type: ignore[attr-defined]
         self.path = os.path.join(os.path.dirname(os.path.abspath(library_path)), ENGINE_FILE)
+        if not os.path.exists(self.path):
+            # The library loads the engine by its bare name: on Windows the
+            # search starts at the interpreter's folder, not the library's.
+            self.path = ENGINE_FILE
         self._dll = loader(self.path)
         for name, arguments in _PROTOTYPES.items():
             function = getattr(self._dll, name)

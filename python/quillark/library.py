@@ -190,7 +190,8 @@ class Library:
         when one does not load or the range holds no record; a `last` past
         the file's end is cut back to it, with a RuntimeWarning.
         `check_first=False` hands the request to the library as it is (which
-        then runs, and reports, whatever does not load)."""
+        then runs, and reports, whatever does not load); the list of edit
+        sets is checked all the same."""
         data_path = os.fspath(data)
         if isinstance(edit_sets, (str, bytes)):
             raise TypeError("edit_sets is a list of edit set tags, not the single text %r"
@@ -198,6 +199,8 @@ class Library:
         edit_sets = list(edit_sets)
         if not all(isinstance(t, str) for t in edit_sets):
             raise TypeError("edit_sets holds edit set tags (str)")
+        if not edit_sets:
+            raise ValueError("edit_sets is empty: a run without edit sets would check nothing")
         if check_first:
             last = self._check_run(metafile, layout, data_path, edit_sets, first, last)
         elif last is None:
@@ -247,8 +250,6 @@ class Library:
                    first: int, last: Optional[int]) -> int:
         """What decides whether a run may start, before anything is written;
         the last record to run."""
-        if not edit_sets:
-            raise ValueError("edit_sets is empty: a run without edit sets would check nothing")
         if first < 0 or (last is not None and last < 0):
             raise ValueError("first and last are record numbers from 0, not %r and %r"
                              % (first, last))

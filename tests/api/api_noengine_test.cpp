@@ -45,6 +45,10 @@ TEST(NoEngineTest, InitialiseFailsWithTheLoadFailureAsOnlyMessage) {
   EXPECT_EQ(lib.messages(), std::vector<std::string>{
                                 "Could not run ORVEN.  EditEngine did not load properly."});
   EXPECT_EQ(lib.GetORVENRunStatus(), 0);
+  // Each call says it again, however many there were.
+  for (int call = 0; call < 150; ++call) runNothing(lib);
+  EXPECT_EQ(lib.messages(), std::vector<std::string>{
+                                "Could not run ORVEN.  EditEngine did not load properly."});
 
   EXPECT_EQ(lib.Uninitialize_API(), 0);
   EXPECT_EQ(lib.GetErrorMessageCount(), -1);

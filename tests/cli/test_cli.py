@@ -78,6 +78,13 @@ def broken_metafile(sample, folder):
         db.execute("INSERT INTO EE_EditSets VALUES (9, 'BROKEN', 'Nothing runs', 1)")
         db.execute("INSERT INTO EE_EditSetEditsPivot SELECT 9, PKey, PKey, 0 FROM EE_Edits "
                    "WHERE EditTag IN ('PE23', 'PE24')")
+        # REFUSED: a set the engine will not load (a message type it does
+        # not know).
+        db.execute("INSERT INTO EE_Edits SELECT 99, 'PX', 'Typed', 'X', Logic, NULL "
+                   "FROM EE_Edits WHERE EditTag = 'PE01'")
+        db.execute("INSERT INTO EE_EditMessages VALUES (99, 99, 1, 'Q', 'Odd type')")
+        db.execute("INSERT INTO EE_EditSets VALUES (10, 'REFUSED', 'Not loaded', 1)")
+        db.execute("INSERT INTO EE_EditSetEditsPivot VALUES (10, 1, 1, 0), (10, 99, 2, 0)")
     db.close()
     return path
 
@@ -107,12 +114,18 @@ NOT_STARTED = "not started"
                               "--first", "1500"], 5,
      ["quillark: --first 1500 is past the end of personnel.dat, which holds 1500 records"
       " (0 to 1499)"], NOT_STARTED),
+    ("a set the engine refuses", "broken",
+     ["--layout", "PERSONNEL", "--editset", "PERS_CORE", "--editset", "REFUSED"], 5,
+     ["quillark: edit set REFUSED cannot be loaded for layout PERSONNEL: Edit PX: message type"
+      " 'Q' is not E, W or M: Odd type"], NOT_STARTED),
     ("every edit broken", "broken", ["--layout", "PERSONNEL", "--editset", "BROKEN"], 4,
-     ["quillark: BROKEN/PE23: unknown field: 'TerminationDate' at column 7",
-      "quillark: BROKEN/PE24: syntax error: at column 41: expected ')'"],
+     ["quillark: BROKEN/PE23: warning: at column 7: field 'TerminationDate' is not in layout "
+      "PERSONNEL: the edit is skipped there [EE_Edits PKey 16]",
+      "quillark: BROKEN/PE24: error: at column 41: expected ')' [EE_Edits PKey 17]"],
      "2 edits did not run (see the messages above)"),
     ("one broken edit", "broken", ["--layout", "PERSONNEL", "--editset", "PERS_CORE"], 4,
-     ["quillark: PERS_CORE/PE23: unknown field: 'TerminationDate' at column 7"],
+     ["quillark: PERS_CORE/PE23: warning: at column 7: field 'TerminationDate' is not in layout "
+      "PERSONNEL: the edit is skipped there [EE_Edits PKey 16]"],
      "1 edit did not run (see the messages above)"),
 ])
 def test_a_run_that_would_check_nothing_does_not_start(quillark, failing, case, metafile, more,
@@ -260,6 +273,13 @@ def test_report_prints_the_run_s_problems_first(quillark, failing, tmp_path):
                                   "Run problem: Engine said no (1500 times)",
                                   "Summary report: plain.txt"]
 
+    # A run that met a problem (an edit option the engine refuses) keeps it.
+    met = quillark(*quillark.run_args(failing, "--option", "999", "--select", "none", "-q"))
+    assert met.returncode == 4, met.stderr
+    again = quillark("report", quillark.database, "--select", "summary", "--summary", "-")
+    assert lines(again.stderr)[0] == "Run problem: A problem occurred in setting edit options."
+    assert lines(again.stderr)[-1] == "Summary report: standard output"
+
 
 def test_the_result_is_read_from_a_folder_with_a_non_ascii_name(quillark, failing, tmp_path):
     folder = tmp_path / "Pr\u00fcfung"
@@ -389,7 +409,9 @@ def test_errors_name_the_file_and_the_reason(quillark, failing):
 
 
 def test_progress_in_a_pipe_is_one_line_every_5_percent(quillark, large):
-    done = quillark(*quillark.run_args(large, "--select", "none"))
+    # One job: the parts of a parallel run report at their own pace
+    # (test_parallel.py).
+    done = quillark(*quillark.run_args(large, "--select", "none", "--jobs", "1"))
     assert done.returncode == 1
     progress = [l for l in lines(done.stderr) if "records," in l]
     assert all(re.fullmatch(r"quillark: \d+%, \d+ of 400500 records, \d+ with errors, \d+s left",
@@ -456,8 +478,9 @@ def test_progress_on_a_terminal_fits_its_width_and_is_cleared(quillark, large, c
 def test_a_stop_request_halts_the_run_and_the_reports_are_written(quillark, large, stop):
     for name in ("halted.txt", "halted_summary.txt"):
         (quillark.folder / name).unlink(missing_ok=True)
+    # One job (the halt of a run in parts: test_parallel.py).
     process = quillark.popen(*quillark.run_args(large, "--report", "halted.txt", "--summary",
-                                                "halted_summary.txt"),
+                                                "halted_summary.txt", "--jobs", "1"),
                              stdout=__import__("subprocess").PIPE,
                              stderr=__import__("subprocess").PIPE)
     process.stderr.readline()  # the first progress line: the run is under way

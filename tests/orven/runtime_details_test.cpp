@@ -215,6 +215,20 @@ TEST_F(Details, DebugTraceOfOneEdit) {
   ASSERT_EQ(0, lib().Edit_DebugEdit(handle_, "M1", "L2", "AAAOK", trace, sizeof trace));
   EXPECT_NE(std::string::npos, std::string(trace).find("Reason: ")) << trace;
 
+  // Every diagnostic of the logic follows the reason, each with its notes.
+  ASSERT_EQ(0, lib().Edit_DebugEdit(handle_, "SX", "L", "AAAOK", trace, sizeof trace));
+  EXPECT_EQ(std::string("Edit SX (Broken) on layout L: SYNTAX ERROR\n"
+                        "Logic: A = (\n"
+                        "Reason: syntax error at column 6: expected a value, found end of logic\n"
+                        "Error at column 6: expected a value, found end of logic\n"),
+            trace);
+  ASSERT_EQ(0, lib().Edit_DebugEdit(handle_, "UF", "L", "AAAOK", trace, sizeof trace));
+  EXPECT_EQ(std::string("Edit UF (Names X) on layout L: SKIPPED\n"
+                        "Logic: X = \"1\" OR A = \"AAA\"\n"
+                        "Reason: unknown field 'X' at column 1\n"
+                        "Error at column 1: unknown field 'X'\n"),
+            trace);
+
   // The trace changes nothing: no counters, no last record.
   EXPECT_EQ((Strings{"A=", "C="}), details("M1").values());
   EXPECT_EQ(0, summary(1).of("M1")[0]);

@@ -116,6 +116,12 @@ def test_a_run_that_would_check_nothing_does_not_start(lib, demo, tmp_path, chan
     assert not (tmp_path / "r.txt").exists()
 
 
+def test_edit_sets_are_a_list_even_past_the_check(lib, demo):
+    for edit_sets, raised in (("PERS_CORE", TypeError), ([], ValueError), ([b"X"], TypeError)):
+        with pytest.raises(raised):
+            lib.run(**demo_run(demo, edit_sets=edit_sets), check_first=False)
+
+
 def test_a_last_record_past_the_end_is_cut_back_with_a_warning(lib, demo):
     with pytest.warns(RuntimeWarning, match="last 5000 is past the end"):
         done = lib.run(**demo_run(demo, first=1190, last=5000, select="none"))

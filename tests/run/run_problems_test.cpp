@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "database/error_schema.h"
+#include "database/sqlite_database.h"
+#include "report/report_writers.h"
 #include "run/run_fixture.h"
 
 namespace {
@@ -94,6 +96,77 @@ TEST_F(RunTest, AProblemRowThatCannotBeWrittenFailsTheRun) {
     }
   }
   EXPECT_GE(writeFailures, 20) << "of " << calls << " calls";
+}
+
+TEST_F(RunTest, TheMessageListKeepsEachTextAHundredTimesAndSaysWhatItLeftOut) {
+  writeData(250);
+  request.editSetTagList = {"NO_SUCH_SET"};
+  EXPECT_EQ(layer.run(request), -1);
+  // 250 records and the set's summaries: 251 times the same text.
+  std::vector<std::string> expected = {"Unable to load edit set NO_SUCH_SET"};
+  expected.insert(expected.end(), 100,
+                  "Edit set NO_SUCH_SET is not loaded for layout PERSONNEL");
+  expected.push_back("151 further messages were not kept (each text after its first 100).");
+  EXPECT_EQ(layer.errorMessages, expected);
+  // The table counts them all.
+  EXPECT_EQ(problemRows(),
+            "1|Unable to load edit set NO_SUCH_SET|1|-\n"
+            "2|Edit set NO_SUCH_SET is not loaded for layout PERSONNEL|251|0");
+  // The next run starts with a list of its own.
+  request.editSetTagList = {"PERS_CORE"};
+  EXPECT_EQ(layer.run(request), 0);
+  EXPECT_TRUE(layer.errorMessages.empty()) << ::testing::PrintToString(layer.errorMessages);
+}
+
+std::string fixedDate() { return "12/25/2026 10:00:00"; }
+
+TEST_F(RunTest, ACleanRunsReportsAreThoseOfADatabaseWithoutTheTable) {
+  writeData(40);
+  ASSERT_EQ(layer.run(request), 0) << ::testing::PrintToString(layer.errorMessages);
+  // The same database as an older run left it: without the table.
+  const std::string older = dir.file("older.db");
+  ASSERT_TRUE(testing_support::writeFile(older, testing_support::readFile(errorDatabasePath())));
+  {
+    quillark::db::Connection db;
+    ASSERT_TRUE(db.open(older, quillark::db::OpenMode::kReadWrite));
+    ASSERT_TRUE(db.execute("DROP TABLE runproblems;")) << db.error();
+  }
+  const std::string detailed = dir.file("d.txt"), summary = dir.file("s.txt");
+  ReportOptions options = request.reportOptions;
+  options.reportSelection = QUILLARK_SELECT_BOTH;
+  options.reportFileName = detailed.c_str();
+  options.summaryFileName = summary.c_str();
+  options.linesPerPage = 60;
+  std::vector<std::string> reports;
+  for (const std::string& database : {errorDatabasePath(), older}) {
+    ASSERT_EQ(quillark::writeReportsWith(database.c_str(), options, fixedDate), 0) << database;
+    reports.push_back(testing_support::readFile(detailed));
+    reports.push_back(testing_support::readFile(summary));
+  }
+  ASSERT_NE(reports[0].find("Record #"), std::string::npos) << reports[0];
+  EXPECT_EQ(reports[0], reports[2]);
+  EXPECT_EQ(reports[1], reports[3]);
+  EXPECT_EQ(reports[1].find("Run Problems"), std::string::npos);
+}
+
+TEST_F(RunTest, TheReportsOfARunShowWhatItMet) {
+  writeData(10);
+  request.editSetTagList = {"PERS_CORE", "NO_SUCH_SET"};
+  const std::string detailed = dir.file("d.txt"), summary = dir.file("s.txt");
+  request.reportOptions.reportSelection = QUILLARK_SELECT_BOTH;
+  request.reportOptions.reportFileName = detailed.c_str();
+  request.reportOptions.summaryFileName = summary.c_str();
+  request.reportOptions.linesPerPage = 60;
+  EXPECT_EQ(layer.run(request), -1);
+  const std::string section =
+      "\r\n"
+      "             Run Problems - 12 in all, 2 different\r\n"
+      "                   1 time - Unable to load edit set NO_SUCH_SET\r\n"
+      "                 11 times - Edit set NO_SUCH_SET is not loaded for layout PERSONNEL\r\n"
+      "\f\r\r\n";
+  for (const std::string& report :
+       {testing_support::readFile(detailed), testing_support::readFile(summary)})
+    EXPECT_NE(report.find(section), std::string::npos) << report.substr(0, 2000);
 }
 
 }  // namespace

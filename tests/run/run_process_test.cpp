@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -182,6 +183,50 @@ TEST_F(RunProcessTest, AHostInAFolderWithAnEightBitNameKeepsItsFilesThere) {
   EXPECT_NE(testing_support::readFile(quillark::runLogPath(folder))
                 .find("Finished writing edits report."),
             std::string::npos);
+}
+
+TEST_F(RunProcessTest, AnEditSetThatDoesNotLoadKeepsMemoryWithinTwiceANormalRun) {
+  // Every record fails with the same engine text.  Were each copy kept, a
+  // million records would hold a million texts.
+  std::string lines;
+  lines.reserve(2000000);
+  for (int i = 0; i < 1000000; ++i) lines += "X\n";
+  ASSERT_TRUE(testing_support::writeFile(dataFile, lines));
+  const std::string host = hostFolder() + (onWindows() ? "quillark_memory_host.exe"
+                                                       : "quillark_memory_host");
+  const std::string normal = dir.file("normal.result"), broken = dir.file("broken.result");
+  runHost(host, {metafile, dataFile, normal});
+  runHost(host, {metafile, dataFile, broken, "NO_SUCH_SET"});
+  std::istringstream normalRun(testing_support::readFile(normal));
+  std::istringstream brokenRun(testing_support::readFile(broken));
+  int normalResult = 1, brokenResult = 0;
+  size_t normalMessages = 1, brokenMessages = 0;
+  unsigned long long normalPeak = 0, brokenPeak = 0;
+  normalRun >> normalResult >> normalMessages >> normalPeak;
+  brokenRun >> brokenResult >> brokenMessages >> brokenPeak;
+  EXPECT_EQ(normalResult, 0);
+  EXPECT_EQ(normalMessages, 0u);
+  EXPECT_EQ(brokenResult, -1);
+  // The load failure, the text's first 100 and the closing count.
+  EXPECT_EQ(brokenMessages, 102u);
+  ASSERT_GT(normalPeak, 0u) << "the system did not say";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  // The sanitizers hold freed memory back for their checks (a quarantine of
+  // hundreds of megabytes): the peak says nothing about what the run kept.
+  constexpr bool kPeakMeansWhatWasKept = false;
+#else
+  constexpr bool kPeakMeansWhatWasKept = true;
+#endif
+  if (kPeakMeansWhatWasKept) {
+    EXPECT_LE(brokenPeak, 2 * normalPeak)
+        << "peak bytes: " << brokenPeak << " against " << normalPeak << " for a normal run";
+  }
+  const char sep = quillark::platform::pathSeparator();
+  EXPECT_EQ(scalar("SELECT occurrences FROM runproblems WHERE problemnum = 2",
+                   hostFolder() + sep + "ORVEN Databases" + sep + "errors.db"),
+            "1000001");
+  std::printf("peak memory: %llu bytes with an edit set that does not load, %llu "
+              "for a normal run\n", brokenPeak, normalPeak);
 }
 
 }  // namespace

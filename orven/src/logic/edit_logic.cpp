@@ -5,18 +5,60 @@
 
 #include "logic/compiler.h"
 #include "logic/evaluator.h"
+#include "logic/suggestions.h"
 
 namespace orven {
 
+namespace {
+
+// The unknown fields among mentions, each an error with what it may have
+// meant; the warnings go, since they assumed the fields were there.
+void reportUnknownFields(const std::vector<logic::FieldMention>& mentions,
+                         const EditLogic::FieldResolver& resolve, LogicCheck* check) {
+  std::vector<logic::Diagnostic> unknown;
+  for (const logic::FieldMention& m : mentions) {
+    if (resolve && resolve(m.name) >= 0) continue;
+    logic::Diagnostic d{logic::Severity::Error, m.pos, "unknown field '" + m.name + "'", {}};
+    const std::string close = logic::closestName(m.name, check->fieldNames);
+    if (!close.empty())
+      d.notes.push_back(logic::DiagnosticNote{logic::kNoPosition, "did you mean '" + close + "'?"});
+    unknown.push_back(std::move(d));
+  }
+  if (unknown.empty()) return;
+  std::vector<logic::Diagnostic>& all = check->diagnostics;
+  all.erase(std::remove_if(all.begin(), all.end(),
+                           [](const logic::Diagnostic& d) {
+                             return d.severity == logic::Severity::Warning;
+                           }),
+            all.end());
+  for (logic::Diagnostic& d : unknown) all.push_back(std::move(d));
+}
+
+}  // namespace
+
 EditLogic::Status EditLogic::compile(std::string_view logic,
                                      const FieldResolver& resolve,
-                                     std::string* message) {
+                                     std::string* message, LogicCheck* check) {
   program_ = logic::Program();
   fieldsUsed_.clear();
   logic::Program program;
   std::vector<logic::FieldMention> mentions;
-  if (!logic::compileLogic(logic, &program, &mentions, message))
-    return Status::SyntaxError;
+  logic::LogicAnalysis analysis;
+  if (check != nullptr) {
+    analysis.fieldLength = [&](std::string_view name) {
+      const int index = resolve ? resolve(name) : -1;
+      return index >= 0 && static_cast<std::size_t>(index) < check->fieldLengths.size()
+                 ? check->fieldLengths[static_cast<std::size_t>(index)]
+                 : -1;
+    };
+  }
+  const bool parsed = logic::compileLogic(logic, &program, &mentions, message,
+                                          check != nullptr ? &analysis : nullptr);
+  if (check != nullptr) {
+    check->diagnostics = std::move(analysis.diagnostics);
+    reportUnknownFields(mentions, resolve, check);
+  }
+  if (!parsed) return Status::SyntaxError;
   // Mentions come in order of first appearance, so the first unknown one is
   // the one the author meets first reading the logic.
   std::vector<int> indexes;

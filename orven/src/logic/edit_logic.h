@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "logic/diagnostic.h"
 #include "logic/program.h"
 #include "logic/record_facts.h"
 
@@ -40,6 +41,19 @@ bool run(const Program& program, const std::string_view* fields, RecordFacts* fa
          const EvalOptions& options);
 }  // namespace logic
 
+// What a compile is to find beyond its status, for people who write edits
+// (quillark check, through the engine's trace of an edit).
+struct LogicCheck {
+  // The layout's fields as the resolver numbers them: names for "did you
+  // mean", lengths for values a field cannot hold.
+  std::vector<std::string> fieldNames;
+  std::vector<int> fieldLengths;
+  // Out: every syntax error, then every unknown field (each name once, at
+  // its first mention); when there is neither, the warnings about logic
+  // that is always true or always false.
+  std::vector<logic::Diagnostic> diagnostics;
+};
+
 class EditLogic {
  public:
   enum class Status { Ok, SyntaxError, UnknownField };
@@ -54,8 +68,10 @@ class EditLogic {
   // Compiles logic.  On SyntaxError or UnknownField, *message (when given)
   // receives a readable reason naming the position or the field, and the
   // program must not be evaluated.
+  // With a check (which may be null) the compile also collects its
+  // diagnostics; the status, message and program are the same either way.
   Status compile(std::string_view logic, const FieldResolver& resolve,
-                 std::string* message);
+                 std::string* message, LogicCheck* check = nullptr);
 
   // Evaluates the compiled program.  fields[i] is the value of field index i
   // (as the resolver numbered them), exactly as the record holds it,

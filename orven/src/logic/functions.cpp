@@ -37,5 +37,11 @@ const FunctionInfo* findFunction(std::string_view name) {
   return nullptr;
 }
 
+std::vector<std::string> functionNames() {
+  std::vector<std::string> names;
+  for (const FunctionInfo& f : kFunctions) names.push_back(f.name);
+  return names;
+}
+
 }  // namespace logic
 }  // namespace orven

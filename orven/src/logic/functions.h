@@ -3,7 +3,9 @@
 #ifndef ORVEN_LOGIC_FUNCTIONS_H_
 #define ORVEN_LOGIC_FUNCTIONS_H_
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "logic/program.h"
 
@@ -27,6 +29,9 @@ struct FunctionInfo {
 
 // The function called `name` in any letter case, or null.
 const FunctionInfo* findFunction(std::string_view name);
+
+// The names of every function, upper case.
+std::vector<std::string> functionNames();
 
 }  // namespace logic
 }  // namespace orven

@@ -1,5 +1,7 @@
 // Truncated and mutated logic must compile to a status, never crash, and a
-// program that compiles must evaluate safely against any record.
+// program that compiles must evaluate safely against any record.  A compile
+// that also collects every diagnostic must come to the same status, message
+// and results.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -29,6 +31,18 @@ void exercise(const std::string& logic, const std::vector<logic_test::Record>& r
   EditLogic program;
   std::string message;
   const EditLogic::Status status = program.compile(logic, logic_test::resolveField, &message);
+  EditLogic checked;
+  std::string checkedMessage;
+  orven::LogicCheck check;
+  check.fieldNames = logic_test::kFields;
+  check.fieldLengths = {3, 2, 5, 1, 8, 1, 1, 2};
+  EXPECT_EQ(status, checked.compile(logic, logic_test::resolveField, &checkedMessage, &check))
+      << logic;
+  EXPECT_EQ(message, checkedMessage) << logic;
+  EXPECT_EQ(status != EditLogic::Status::Ok, !check.diagnostics.empty() &&
+                                                 check.diagnostics[0].severity ==
+                                                     orven::logic::Severity::Error)
+      << logic;
   if (status == EditLogic::Status::SyntaxError) {
     EXPECT_EQ(message.rfind("syntax error at ", 0), 0u) << logic << " -> " << message;
     return;
@@ -40,7 +54,7 @@ void exercise(const std::string& logic, const std::vector<logic_test::Record>& r
   EvalOptions options;
   for (const logic_test::Record& r : records) {
     options.caseInsensitiveText = !options.caseInsensitiveText;
-    program.evaluate(r.data(), options);
+    EXPECT_EQ(program.evaluate(r.data(), options), checked.evaluate(r.data(), options)) << logic;
   }
 }
 

@@ -1,0 +1,98 @@
+// The error database's file calls on paths the ANSI functions cannot reach
+// (past 260 characters on Windows), and a read-only errors.db, which is
+// kept on every system instead of being replaced.
+#include <filesystem>
+#include <string>
+
+#include "database/sqlite_database.h"
+#include "layer/run_state.h"
+#include "run/run_fixture.h"
+
+namespace {
+
+using namespace run_test;
+namespace fs = std::filesystem;
+
+// A folder deeper than 260 characters inside `base`, made one level at a
+// time through the library's own call; ends in a separator.
+std::string deepFolder(const std::string& base) {
+  const char sep = quillark::platform::pathSeparator();
+  std::string folder = base;
+  while (folder.size() < 300) {
+    folder += sep + std::string(40, 'd');
+    EXPECT_TRUE(quillark::platform::createDirectory(folder)) << folder.size();
+  }
+  // The run's rule doubles the separator before the database folder.
+  folder += sep;
+  folder += sep;
+  folder += "ORVEN Databases";
+  EXPECT_TRUE(quillark::platform::createDirectory(folder));
+  return folder + sep;
+}
+
+// A complete database at `path` whose editrun says `configuration`.
+bool writeDatabase(quillark::Run& run, const std::string& path, const char* configuration) {
+  if (!run.createRunDatabase(path) || !run.beginErrorTransaction()) return false;
+  run.storeRunItem("Configuration", configuration);
+  return run.endErrorTransaction() && !run.storageFailed();
+}
+
+TEST_F(RunTest, TheDatabaseFileCallsWorkPastTwoHundredSixtyCharacters) {
+  const std::string folder = deepFolder(dir.path());
+  ASSERT_GT(folder.size(), 300u);
+  std::string finalPath, temporaryPath;
+  for (const char* configuration : {"first", "second"}) {
+    quillark::Run run(layer);
+    // The check before replacing, and the removal of a stale temporary
+    // file (the second time: one left by a killed run).
+    ASSERT_TRUE(run.database.prepare(folder)) << configuration;
+    finalPath = run.database.finalPath();
+    temporaryPath = run.database.temporaryPath();
+    ASSERT_TRUE(writeDatabase(run, temporaryPath, configuration)) << run.errorDb.error();
+    // The rename over the previous file.
+    ASSERT_TRUE(run.database.keep()) << configuration;
+    EXPECT_EQ(scalar("SELECT value FROM editrun WHERE key = 'Configuration'", finalPath),
+              configuration);
+    EXPECT_FALSE(fileExists(temporaryPath));
+    // A killed run's temporary file, for the next round to remove.
+    quillark::db::Connection stale;
+    ASSERT_TRUE(stale.open(temporaryPath, quillark::db::OpenMode::kCreate));
+    ASSERT_TRUE(stale.execute("CREATE TABLE left(behind);"));
+  }
+  {
+    // A run that fails removes its temporary file and keeps errors.db.
+    quillark::Run run(layer);
+    ASSERT_TRUE(run.database.prepare(folder));
+    EXPECT_FALSE(fileExists(temporaryPath)) << "the stale file is still there";
+    ASSERT_TRUE(writeDatabase(run, temporaryPath, "failed"));
+  }
+  EXPECT_FALSE(fileExists(temporaryPath));
+  EXPECT_EQ(scalar("SELECT value FROM editrun WHERE key = 'Configuration'", finalPath),
+            "second");
+  EXPECT_TRUE(quillark::platform::removeFile(finalPath));
+  EXPECT_FALSE(fileExists(finalPath));
+}
+
+TEST_F(RunTest, AReadOnlyErrorDatabaseIsKept) {
+  writeData(5);
+  request.configuration = "before";
+  ASSERT_EQ(layer.run(request), 0);
+  const std::string path = errorDatabasePath();
+  const std::string before = testing_support::readFile(path);
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  request.configuration = "after";
+  const int result = layer.run(request);
+  const int status = layer.runStatus.load();
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(status, QUILLARK_STATUS_FAILED);
+  EXPECT_EQ(layer.errorMessages, std::vector<std::string>{"Could not create error database."});
+  EXPECT_EQ(testing_support::readFile(path), before);
+  EXPECT_FALSE(fileExists(path + ".new"));
+  EXPECT_NE(log().find("Could not create error database.\r\n"), std::string::npos);
+  // Writable again, it is replaced as before.
+  ASSERT_EQ(layer.run(request), 0);
+  EXPECT_EQ(scalar("SELECT value FROM editrun WHERE key = 'Configuration'"), "after");
+}
+
+}  // namespace
