@@ -6,10 +6,12 @@
 // the command line never crashes or leaks and ends with one of its exit
 // codes.
 //
-// Two kinds of arguments are passed over, to keep the campaign's runs in
-// the scratch folder and short: a path with a separator (it could name any
-// file of the machine), and a number of more than three digits (a demo of a
-// hundred million records is slow, not wrong).
+// Some arguments are passed over, to keep the campaign's runs in the
+// scratch folder, in this process and short: a path with a separator (it
+// could name any file of the machine), a number of more than three digits
+// (a demo of a hundred million records is slow, not wrong), and what starts
+// other processes: `run --jobs` (its parts would be this program) and the
+// `part` command that it starts.
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +25,7 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "cli/part_command.h"
 #include "fuzz_support.h"
 #include "platform/library_files.h"
 #include "platform/platform.h"
@@ -37,6 +40,7 @@ const std::vector<quillark_cli::CommandDefinition>& commands() {
       quillark_cli::defineReportCommand,
       quillark_cli::defineCheckCommand,
       quillark_cli::defineDemoCommand,
+      quillark_cli::definePartCommand,
   };
   return list;
 }
@@ -61,6 +65,13 @@ int runQuillark(const std::vector<std::string>& args) {
 
 bool passedOver(std::string_view arg) {
   if (arg.find_first_of("/\\") != std::string_view::npos) return true;
+  if (arg.substr(0, 6) == "--jobs") return true;
+  if (arg.size() > 1 && arg[0] == '-' && arg[1] != '-' &&
+      arg.find_first_of("jJ") != std::string_view::npos)
+    return true;
+  if (arg.size() == 4 && (arg[0] | 0x20) == 'p' && (arg[1] | 0x20) == 'a' &&
+      (arg[2] | 0x20) == 'r' && (arg[3] | 0x20) == 't')
+    return true;
   for (std::size_t i = 0; i < arg.size(); ++i) {
     if (!std::isdigit(static_cast<unsigned char>(arg[i]))) continue;
     std::size_t run = i;
