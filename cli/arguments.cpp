@@ -156,7 +156,11 @@ void addReportOptions(CLI::App& app, ReportArguments* r) {
 void addRunOptions(CLI::App& app, RunArguments* a) {
   app.add_option("--metafile", a->metafilePath, "the metafile (required)")->option_text("PATH");
   app.add_option("--layout", a->layoutTag, "the record layout's tag (required)")->option_text("TAG");
-  app.add_option("--data", a->dataFileName, "the data file (required)")->option_text("FILE");
+  app.add_option("--data", a->dataFileName, "the data file (required; - reads standard\ninput)")
+      ->option_text("FILE");
+  app.add_option("--run-dir", a->runFolder,
+                 "the folder of the run log, the lock and\n'ORVEN Databases/errors.db' (the current\ndirectory)")
+      ->option_text("DIR");
   app.add_option("--editset", a->editSetTags,
                  "an edit set to run (at least one; repeat for several,\nin order)")
       ->option_text("TAG")->check(CLI::Validator([](std::string& t) {

@@ -57,6 +57,9 @@ struct RunArguments {
   bool suppressErrorRecords = false;
   int detailedErrorLimit = 0;
   bool quiet = false;  // no progress display
+  // The run folder (--run-dir): the run log, the lock and the error
+  // database; empty for the current directory.
+  std::string runFolder;
   int jobs = 0;  // processes of a parallel run; 0: the command line decides
   ReportArguments report;
 };

@@ -7,6 +7,7 @@
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "cli/run_folder.h"
 #include "cli/run_result.h"
 #include "metafile_builder.h"
 #include "personnel_data.h"
@@ -46,6 +47,8 @@ int demoCommand(quillark_host::QuillarkLibrary& lib, const DemoArguments& d) {
   const bool endsWithSeparator = !d.folder.empty() && (d.folder.back() == sep || d.folder.back() == '/');
   RunArguments a = demoRun(endsWithSeparator ? d.folder : d.folder + sep);
   a.quiet = d.quiet;
+  // Everything of the demo in its folder, the run's own files too.
+  a.runFolder = d.folder;
   std::string error;
   if (!orven_samples::buildMetafile(orven_samples::personnelMetafileSql(), a.metafilePath, &error)) {
     std::fprintf(stderr, "quillark: cannot write the sample metafile %s: %s\n",
@@ -78,7 +81,7 @@ int demoCommand(quillark_host::QuillarkLibrary& lib, const DemoArguments& d) {
   csv.reportFormat = QUILLARK_REPORT_CSV;
   csv.reportFileName = a.dataFileName.substr(0, a.dataFileName.size() - 4) + "_report.csv";
   csv.haveReport = true;
-  return reportCommand(lib, errorDatabasePath(), csv);
+  return reportCommand(lib, runFolderFiles(a.runFolder).database, csv);
 }
 
 Command defineDemoCommand(CLI::App& program) {

@@ -370,7 +370,8 @@ std::string summarySection(const PageData& data) {
     }
     out += std::string("<tr") + (normal ? "" : " class=\"abnormal\"") + "><td>" + name +
            "</td><td class=\"n\">" + groupedNumber(records) + "</td><td class=\"n\">" +
-           html(share(records, data.processed)) + "</td>" + countCells(t) + "<td>" + html(note) +
+           (normal ? html(share(records, data.processed)) : std::string()) + "</td>" +
+           countCells(t) + "<td>" + html(note) +
            "</td></tr>";
     if (!normal) continue;
     failedRecords = sum(failedRecords, records);

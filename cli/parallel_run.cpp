@@ -18,6 +18,7 @@
 #include "cli/part_merge.h"
 #include "cli/progress_display.h"
 #include "cli/report_output.h"
+#include "cli/run_folder.h"
 #include "cli/run_result.h"
 #include "platform/child_process.h"
 #include "platform/console.h"
@@ -314,7 +315,8 @@ bool runInParts(QuillarkLibrary& lib, const RunArguments& a, int editsNotRun, in
   g_stopRequested.store(false);
   quillark::platform::onStopRequest(onStop);
   const std::time_t start = std::time(nullptr);
-  const std::string database = errorDatabasePath();
+  const RunFolderFiles runFiles = runFolderFiles(a.runFolder);
+  const std::string database = runFiles.database;
   const std::string databaseFolder = database.substr(0, database.find_last_of("\\/"));
   const std::string runFolder = databaseFolder.substr(0, databaseFolder.find_last_of("\\/"));
   *exitCode = kFailed;
@@ -433,7 +435,7 @@ bool runInParts(QuillarkLibrary& lib, const RunArguments& a, int editsNotRun, in
   }
   std::fprintf(console, "End time: %s", quillark::platform::calendarText(end).c_str());
   std::vector<ResultLine> files;
-  writeRunLog(parts, runLogPath());
+  writeRunLog(parts, runFiles.runLog);
   printMessages(explainedMessages(mergedMessages(messages), a.metafilePath));
   RunOutcome o;
   o.editsNotRun = editsNotRun;
@@ -442,7 +444,8 @@ bool runInParts(QuillarkLibrary& lib, const RunArguments& a, int editsNotRun, in
   o.total = static_cast<int>(whole.lastRecord + 1);
   readRunTotals(database, &o);
   o.reportCode = writeReports(lib, database, a.report, &files);
-  for (const std::string& line : resultLines(o, files)) std::fprintf(console, "%s\n", line.c_str());
+  for (const std::string& line : resultLines(o, files, database, runFiles.runLog))
+    std::fprintf(console, "%s\n", line.c_str());
   std::fflush(console);
   if (outcome != nullptr) *outcome = o;
   *exitCode = runExitCode(o);

@@ -16,10 +16,12 @@
 #include "cli/progress_display.h"
 #include "cli/record_count.h"
 #include "cli/record_range.h"
+#include "cli/run_folder.h"
 #include "cli/run_preflight.h"
 #include "cli/run_result.h"
 #include "cli/stdout_aside.h"
 #include "platform/console.h"
+#include "platform/platform.h"
 
 using quillark_host::QuillarkLibrary;
 
@@ -40,10 +42,20 @@ bool startLibrary(QuillarkLibrary& lib) {
     return false;
   }
   if (lib.Initialize_API() != 0) {
-    printMessages(lib.messages());
+    printMessages(withEngineReason(lib.messages(), lib));
+    // The library's state lives on without an engine until released.
+    lib.Uninitialize_API();
     return false;
   }
   return true;
+}
+
+// Chooses the run folder; false (the library's message printed) when it
+// cannot be.
+bool chooseRunFolder(QuillarkLibrary& lib, const RunFolderFiles& files) {
+  if (lib.SetRunFolder(files.folder.c_str()) == 0) return true;
+  printMessages(lib.messages());
+  return false;
 }
 
 // The run itself, with standard output set aside and the progress shown;
@@ -100,7 +112,8 @@ const char* exitCodeHelp() {
 // written: the data file and its range, the reports' names, the edit sets.
 // Returns -1 when the run may go on (*lastRecord and *preflight then set),
 // otherwise the exit code, the reason printed.
-static int readyToRun(const RunArguments& a, int* lastRecord, RunPreflight* preflight) {
+static int readyToRun(const RunArguments& a, const RunFolderFiles& runFiles, int* lastRecord,
+                      RunPreflight* preflight) {
   DataFileShape shape;
   if (!measureDataFile(a.dataFileName, &shape)) {
     std::fprintf(stderr, "quillark: cannot read the data file %s: %s\n",
@@ -110,8 +123,8 @@ static int readyToRun(const RunArguments& a, int* lastRecord, RunPreflight* pref
   const std::string overwritten = outputOverInput(
       reportFiles(a.report), {{"the data file", a.dataFileName},
                               {"the metafile", a.metafilePath},
-                              {"the run log", runLogPath()},
-                              {"the error database", errorDatabasePath()}});
+                              {"the run log", runFiles.runLog},
+                              {"the error database", runFiles.database}});
   if (!overwritten.empty()) {
     std::fprintf(stderr, "quillark: %s; try 'quillark run --help'\n", overwritten.c_str());
     return kUsage;
@@ -143,29 +156,59 @@ static int readyToRun(const RunArguments& a, int* lastRecord, RunPreflight* pref
   return -1;
 }
 
-int runCommand(QuillarkLibrary& lib, const RunArguments& a, RunOutcome* outcome) {
+int runCommand(QuillarkLibrary& lib, const RunArguments& given, RunOutcome* outcome) {
+  RunArguments a = given;
+  const RunFolderFiles runFiles = runFolderFiles(a.runFolder);
+  const std::string named = a.runFolder.empty() ? "." : a.runFolder;
+  if (runFiles.folder.empty()) {
+    std::fprintf(stderr, "quillark: cannot find the current directory for the run folder %s: %s\n",
+                 named.c_str(), std::strerror(errno));
+    return kFailed;
+  }
+  if (!quillark::platform::isDirectory(runFiles.folder)) {
+    std::fprintf(stderr, "quillark: the run folder %s is not an existing folder\n",
+                 runFiles.folder.c_str());
+    return kFailed;
+  }
+  // Standard input cannot be read twice (the checks, then the run): its
+  // records wait in a file beside the error database, removed at the end.
+  SpooledInput spool;
+  if (a.dataFileName == "-") {
+    std::string error;
+    if (!spool.fill(stdin, runFiles.databaseFolder, &error)) {
+      std::fprintf(stderr, "quillark: %s\n", error.c_str());
+      return kFailed;
+    }
+    a.dataFileName = spool.path();
+  }
   int lastRecord = -1;
   RunPreflight preflight;
-  const int refused = readyToRun(a, &lastRecord, &preflight);
+  const int refused = readyToRun(a, runFiles, &lastRecord, &preflight);
   if (refused >= 0) return refused;
   int inParts = 0;
   if (runInParts(lib, a, preflight.editsNotRunCount, &inParts, outcome)) return inParts;
   if (!startLibrary(lib)) return kFailed;
+  if (!chooseRunFolder(lib, runFiles)) {
+    lib.Uninitialize_API();
+    return kFailed;
+  }
   // With a report on standard output, everything else goes to standard
   // error.
   std::FILE* console = reportsToStandardOutput(a.report) ? stderr : stdout;
   RunOutcome o;
   o.editsNotRun = preflight.editsNotRunCount;
   runLibrary(lib, a, lastRecord, console, &o);
-  printMessages(explainedMessages(lib.messages(), a.metafilePath));
-  const std::string database = errorDatabasePath();
+  const std::vector<std::string> messages = lib.messages();
+  printMessages(withFileReasons(explainedMessages(messages, a.metafilePath), runFiles));
+  const std::string& database = runFiles.database;
   std::vector<ResultLine> files;
   if (o.status == QUILLARK_STATUS_FINISHED || o.status == QUILLARK_STATUS_HALTED) {
     readRunTotals(database, &o);
     o.reportCode = writeReports(lib, database, a.report, &files);
   }
   lib.Uninitialize_API();
-  for (const std::string& line : resultLines(o, files))
+  for (const std::string& line :
+       resultLines(o, files, database, runLogOpened(messages) ? runFiles.runLog : std::string()))
     std::fprintf(console, "%s\n", line.c_str());
   std::fflush(console);
   if (outcome != nullptr) *outcome = o;

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "cli/check_command.h"
+#include "platform/system_reason.h"
 
 namespace quillark_cli {
 
@@ -55,7 +56,12 @@ RunPreflight preflightRun(const EngineLibrary& engine, const std::string& metafi
                           const std::vector<std::string>& editSetTags) {
   RunPreflight out;
   if (!engine.complete()) {
-    out.refusals.push_back(std::string("cannot load ") + quillark::platform::kEngineLibraryFile);
+    // Why, as the system says it (or what the engine lacks).
+    std::string reason = quillark::platform::loadRefusal(quillark::platform::kEngineLibraryFile);
+    for (const std::string& name : engine.missing())
+      reason += (reason.empty() ? "it lacks " : ", ") + name;
+    out.refusals.push_back(std::string("cannot load ") + quillark::platform::kEngineLibraryFile +
+                           (reason.empty() ? "" : ": " + reason));
     return out;
   }
   {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "cli/exit_codes.h"
+#include "cli/run_folder.h"
 #include "database/sqlite_database.h"
 #include "platform/platform.h"
 #include "quillark.h"
@@ -11,24 +12,15 @@ namespace quillark_cli {
 
 namespace {
 
-std::string hostFolder() {
-  std::string path = quillark::platform::executablePath();
-  size_t cut = path.find_last_of("\\/");
-  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-}
-
 std::string line(const char* label, long long value) {
   return std::string(label) + ": " + std::to_string(value);
 }
 
 }  // namespace
 
-std::string errorDatabasePath() {
-  const char sep = quillark::platform::pathSeparator();
-  return hostFolder() + "ORVEN Databases" + sep + "errors.db";
-}
+std::string errorDatabasePath() { return runFolderFiles("").database; }
 
-std::string runLogPath() { return hostFolder() + "edits_log.txt"; }
+std::string runLogPath() { return runFolderFiles("").runLog; }
 
 bool readRunTotals(const std::string& database, RunOutcome* outcome) {
   // Through the library's own module: the path is the host's text, which
@@ -65,7 +57,8 @@ int runExitCode(const RunOutcome& o) {
   return o.errorRecords > 0 ? kRecordsFailed : kPassed;
 }
 
-std::vector<std::string> resultLines(const RunOutcome& o, const std::vector<ResultLine>& files) {
+std::vector<std::string> resultLines(const RunOutcome& o, const std::vector<ResultLine>& files,
+                                     const std::string& database, const std::string& runLog) {
   // The first line is about the data; unwritten reports have their own
   // messages.
   RunOutcome data = o;
@@ -106,8 +99,8 @@ std::vector<std::string> resultLines(const RunOutcome& o, const std::vector<Resu
   }
   for (const ResultLine& f : files) lines.push_back(f.first + ": " + f.second);
   if (o.status != QUILLARK_STATUS_FAILED && o.status != QUILLARK_STATUS_STOPPED_CLEAN)
-    lines.push_back("Error database: " + errorDatabasePath());
-  lines.push_back("Run log: " + runLogPath());
+    lines.push_back("Error database: " + database);
+  if (!runLog.empty()) lines.push_back("Run log: " + runLog);
   return lines;
 }
 

@@ -32,11 +32,15 @@ bool readRunTotals(const std::string& database, RunOutcome* outcome);
 // then whether records failed.
 int runExitCode(const RunOutcome& outcome);
 
-// The result's lines, "Result: ..." first.
+// The result's lines, "Result: ..." first; the error database and the run
+// log named by the paths the run used (`runLog` empty: the run opened no
+// log, and the result names none).
 std::vector<std::string> resultLines(const RunOutcome& outcome,
-                                     const std::vector<ResultLine>& files);
+                                     const std::vector<ResultLine>& files,
+                                     const std::string& database, const std::string& runLog);
 
-// The files a run leaves beside the host executable.
+// The run log and error database of a run in the current directory, the
+// default run folder.
 std::string errorDatabasePath();
 std::string runLogPath();
 

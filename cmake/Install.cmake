@@ -5,11 +5,13 @@
 # folder beside the binaries, where debuggers look.
 #
 #   Windows: bin/ the DLLs and quillark.exe; lib/ the import libraries and
-#            quillark.def; include/; README.md and docs/ at the top.
+#            quillark.def; include/; README.md, LICENSE, THIRD-PARTY-NOTICES
+#            and docs/ at the top.
 #   Linux:   bin/quillark; lib/ libquillark.so.VERSION (soname
 #            libquillark.so.MAJOR), libORVEN50.so and the SQLite they share,
 #            libquillark_sqlite3.so; lib/cmake/Quillark and
-#            lib/pkgconfig/quillark.pc; include/; share/doc/Quillark/.
+#            lib/pkgconfig/quillark.pc; include/; share/doc/Quillark/ (the
+#            README, LICENSE, THIRD-PARTY-NOTICES and docs/).
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -57,7 +59,8 @@ else()
           DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
   set(doc_dir ${CMAKE_INSTALL_DOCDIR})
 endif()
-install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${doc_dir})
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE
+              ${CMAKE_SOURCE_DIR}/THIRD-PARTY-NOTICES DESTINATION ${doc_dir})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs DESTINATION ${doc_dir})
 
 # ql_install_stripped(target destination): the installed copy of `target`

@@ -220,8 +220,9 @@ QUILLARK_API void QUILLARK_CALL HaltORVEN(void);
 **   added to the message list, in the order each was first met, with the
 **   exact number of times it was met (however many the list kept) and the
 **   zero-based record at which it was first met (NULL outside the records).
-**   It is written in the run's transaction, so a failed run leaves none; a
-**   run without problems leaves it empty.  "Could not write the edits
+**   It is written in the run's transaction, so a failed run leaves none,
+**   nor does a run stopped after a clean record (whose rows are never
+**   committed); a run without problems leaves it empty.  "Could not write the edits
 **   report." comes after the database is complete and is not in it. */
 QUILLARK_API int QUILLARK_CALL RunORVEN(const char* configuration,
     const char* dataFileName, const char* metafilePath,

@@ -40,6 +40,8 @@ void closeDescriptor(int fd);
 // temporary files, opened for reading and writing in binary mode.  Returns
 // its descriptor and sets *path, or -1 (errno set) when it cannot.
 int createTemporaryFile(std::string* path);
+// The same in `folder`.
+int createTemporaryFileIn(const std::string& folder, std::string* path);
 
 // A stream over `fd`, which it then owns (fclose closes fd); null on
 // failure, fd then still the caller's.

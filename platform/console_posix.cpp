@@ -57,6 +57,13 @@ int createTemporaryFile(std::string* path) {
   return fd;
 }
 
+int createTemporaryFileIn(const std::string& folder, std::string* path) {
+  std::string name = folder + "/quillark-XXXXXX";
+  int fd = mkstemp(&name[0]);
+  if (fd >= 0) *path = name;
+  return fd;
+}
+
 std::FILE* streamOf(int fd, const char* mode) { return fdopen(fd, mode); }
 
 void setBinaryMode(std::FILE*, bool) {}

@@ -66,6 +66,18 @@ int createTemporaryFile(std::string* path) {
   return fd;
 }
 
+int createTemporaryFileIn(const std::string& folder, std::string* path) {
+  char name[MAX_PATH + 1];
+  if (GetTempFileNameA(folder.c_str(), "qlk", 0, name) == 0) return -1;
+  int fd = _open(name, _O_RDWR | _O_BINARY | _O_TRUNC);
+  if (fd < 0) {
+    DeleteFileA(name);
+    return -1;
+  }
+  *path = name;
+  return fd;
+}
+
 std::FILE* streamOf(int fd, const char* mode) { return _fdopen(fd, mode); }
 
 void setBinaryMode(std::FILE* stream, bool binary) {

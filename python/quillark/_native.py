@@ -57,11 +57,19 @@ _PROTOTYPES = {
 }
 
 
+def load_engine(path: str) -> ctypes.CDLL:
+    """Loads the engine at `path`, only so that the library's load of it by
+    name finds it (Windows), without declaring its functions."""
+    loader = ctypes.WinDLL if sys.platform == "win32" else ctypes.CDLL  # type: ignore[attr-defined]
+    dll: ctypes.CDLL = loader(path)
+    return dll
+
+
 def load(path: str) -> ctypes.CDLL:
     """Loads the library at `path` (__stdcall exports on Windows) and
     declares its exports."""
     loader = ctypes.WinDLL if sys.platform == "win32" else ctypes.CDLL  # type: ignore[attr-defined]
-    dll = loader(path)
+    dll: ctypes.CDLL = loader(path)
     for name, (result, arguments) in _PROTOTYPES.items():
         function = getattr(dll, name)
         function.restype = result

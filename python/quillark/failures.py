@@ -6,7 +6,7 @@ import os
 import sqlite3
 from dataclasses import dataclass
 from pathlib import Path
-from typing import Dict, Iterator, List, Optional, Tuple, Union
+from typing import Any, Dict, Iterator, List, Optional, Sequence, Tuple, Union
 
 PathLike = Union[str, "os.PathLike[str]"]
 
@@ -82,11 +82,12 @@ def failures(db_path: PathLike, *, encoding: str = "utf-8") -> Iterator[Failure]
         db.close()
 
 
-def _grouped(cursor: sqlite3.Cursor):
+def _grouped(cursor: sqlite3.Cursor) -> Iterator[Tuple[int, List[Tuple[Any, ...]]]]:
     """Rows of a cursor ordered by failededitid, as (failededitid, [rows])."""
     row = cursor.fetchone()
     while row is not None:
-        key, rows = row[0], []
+        key: int = row[0]
+        rows: List[Tuple[Any, ...]] = []
         while row is not None and row[0] == key:
             rows.append(row[1:])
             row = cursor.fetchone()
@@ -106,7 +107,7 @@ class _Identifiers:
         self.current = self.rows.fetchone()
 
     @staticmethod
-    def _pairs(row) -> Dict[str, str]:
+    def _pairs(row: Sequence[Any]) -> Dict[str, str]:
         return {row[i]: row[i + 1] for i in range(1, len(row), 2)}
 
     def of(self, recnum: int) -> Dict[str, str]:

@@ -10,7 +10,7 @@ import sys
 import warnings
 from dataclasses import dataclass, field
 from pathlib import Path
-from typing import Callable, List, NamedTuple, Optional, Sequence, Union
+from typing import Callable, List, NamedTuple, Optional, Sequence, Tuple, Union
 
 from . import _engine, _native
 
@@ -90,26 +90,89 @@ class ReportError(QuillarkError):
         self.code = code
 
 
-def _host_folder() -> Path:
-    """Where the library puts the run log and the error database: beside
-    the executable of the process, here the Python interpreter."""
-    if sys.platform.startswith("linux"):
-        return Path(os.readlink("/proc/self/exe")).parent
-    return Path(sys.executable).resolve().parent
+_WINDOWS = sys.platform == "win32"
+LIBRARY_FILE = "quillark.dll" if _WINDOWS else "libquillark.so"
+ENGINE_FILE = "ORVEN50.dll" if _WINDOWS else "libORVEN50.so"
+
+
+def packaged_library() -> Optional[Path]:
+    """The library installed with this package (the wheel's quillark/lib/),
+    or None when this copy of the binding has none."""
+    path = Path(__file__).resolve().parent / "lib" / LIBRARY_FILE
+    return path if path.is_file() else None
+
+
+def _engine_reason(library: str) -> str:
+    """Where the library looked for the engine and why it could not load it,
+    as the text to put after "Failure to load library ..."."""
+    if _WINDOWS:
+        where = "in the folder of the library, the folder of the program and PATH"
+        engine = os.path.join(os.path.dirname(os.path.abspath(library)), ENGINE_FILE)
+        if not os.path.exists(engine):
+            engine = ENGINE_FILE
+    elif os.sep not in library:
+        where = "by the system's library search"
+        engine = ENGINE_FILE
+    else:
+        folder = os.path.dirname(os.path.abspath(library))
+        where = "beside " + os.path.join(folder, os.path.basename(library))
+        engine = os.path.join(folder, ENGINE_FILE)
+    try:
+        ctypes.CDLL(engine)
+    except OSError as e:
+        return " (looked %s: %s)" % (where, e)
+    return " (looked %s)" % where
+
+
+def _why_not_writable(path: Path) -> str:
+    """The system's reason why the file at `path` cannot be written now, or
+    "" when it can; changes nothing (no file is created or truncated)."""
+    try:
+        fd = os.open(path, os.O_WRONLY | getattr(os, "O_NONBLOCK", 0))
+    except FileNotFoundError:
+        folder = path.parent
+        if not folder.is_dir():
+            return os.strerror(2 if not folder.exists() else 20)  # ENOENT, ENOTDIR
+        return "" if os.access(folder, os.W_OK | os.X_OK) else os.strerror(13)  # EACCES
+    except OSError as e:
+        return e.strerror or str(e)
+    os.close(fd)
+    return ""
+
+
+def _with_reason(path: Path, reason: str) -> str:
+    return " %s%s" % (path, ": " + reason if reason else "")
 
 
 class Library:
     """The library at `path` (libquillark.so, or quillark.dll on Windows),
     loaded and initialised; close() (or the end of a with block) releases it.
+    Without a path, the library installed with this package (the wheel's),
+    else the one the system's search finds by name.
 
     Texts cross the interface as bytes in `encoding`; bytes that do not
     decode come back as surrogate escapes, so nothing is lost.  The library
     has one state per process: use one Library per process at a time.
     """
 
-    def __init__(self, path: PathLike, *, encoding: str = "utf-8"):
+    def __init__(self, path: Optional[PathLike] = None, *, encoding: str = "utf-8"):
+        if path is None:
+            path = packaged_library() or LIBRARY_FILE
         self.path = os.fspath(path)
         self.encoding = encoding
+        self._run_folder: Optional[Path] = None
+        self._engine: Optional[ctypes.CDLL] = None
+        if _WINDOWS:
+            # The library loads the engine by its bare name, which Windows
+            # looks for beside the program (python.exe) and on PATH, not
+            # beside the library: an engine of that name already loaded is
+            # the one it gets.
+            engine = os.path.join(os.path.dirname(os.path.abspath(self.path)), ENGINE_FILE)
+            if os.path.exists(engine):
+                try:
+                    self._engine = _native.load_engine(engine)
+                except OSError:
+                    pass  # the library's own load then says what is wrong
         try:
             self._dll = _native.load(self.path)
         except OSError as e:
@@ -118,6 +181,8 @@ class Library:
         if not self._open:
             messages = self.messages()
             self._dll.Uninitialize_API()
+            failure = "Failure to load library " + ENGINE_FILE
+            messages = [m + _engine_reason(self.path) if m == failure else m for m in messages]
             raise QuillarkError("the library could not start", messages)
 
     def __enter__(self) -> "Library":
@@ -134,16 +199,24 @@ class Library:
 
     @property
     def version(self) -> str:
-        return self._dll.GetLibraryVersion().decode("ascii")
+        version: bytes = self._dll.GetLibraryVersion()
+        return version.decode("ascii")
+
+    @property
+    def run_folder(self) -> Path:
+        """The run folder of the last run (before any, the current
+        directory)."""
+        return self._run_folder if self._run_folder is not None else Path.cwd()
 
     @property
     def error_database(self) -> Path:
-        """The error database every run replaces."""
-        return _host_folder() / "ORVEN Databases" / "errors.db"
+        """The error database of the last run's folder, which every run in
+        that folder replaces."""
+        return self.run_folder / "ORVEN Databases" / "errors.db"
 
     @property
     def run_log(self) -> Path:
-        return _host_folder() / "edits_log.txt"
+        return self.run_folder / "edits_log.txt"
 
     def status(self) -> RunStatus:
         return RunStatus(self._dll.GetORVENRunStatus())
@@ -175,7 +248,8 @@ class Library:
             first_error: int = 0, last_error: int = -1,
             errors_only_summary: bool = False, stop_on_clean: bool = False,
             progress: Optional[Callable[[Progress], None]] = None,
-            check_first: bool = True) -> RunResult:
+            check_first: bool = True,
+            run_folder: Optional[PathLike] = None) -> RunResult:
         """One run (RunORVEN), with the options and defaults of `quillark
         run`: `last` None runs to the last line of the data file, `options`
         holds one to six words per edit option, the report options are those
@@ -191,7 +265,12 @@ class Library:
         the file's end is cut back to it, with a RuntimeWarning.
         `check_first=False` hands the request to the library as it is (which
         then runs, and reports, whatever does not load); the list of edit
-        sets is checked all the same."""
+        sets is checked all the same.
+
+        The run keeps its log, lock and error database in `run_folder`
+        (SetRunFolder; None: the current directory), which must exist:
+        QuillarkError otherwise.  The messages about the files there gain
+        their path and the system's reason."""
         data_path = os.fspath(data)
         if isinstance(edit_sets, (str, bytes)):
             raise TypeError("edit_sets is a list of edit set tags, not the single text %r"
@@ -205,6 +284,11 @@ class Library:
             last = self._check_run(metafile, layout, data_path, edit_sets, first, last)
         elif last is None:
             last = count_records(data_path) - 1
+        folder = Path(os.path.abspath(os.fspath(run_folder) if run_folder is not None
+                                      else os.getcwd()))
+        if self._dll.SetRunFolder(self._bytes(str(folder))) != 0:
+            raise QuillarkError("cannot run in %s" % folder, self.messages())
+        self._run_folder = folder
         tags = [self._bytes(t) for t in edit_sets]
         tag_array = (ctypes.c_char_p * max(len(tags), 1))(*tags)
         ids = (ctypes.c_int * max(len(identifiers), 1))(*identifiers)
@@ -241,7 +325,8 @@ class Library:
         error_records: Optional[int] = None
         if status in (RunStatus.FINISHED, RunStatus.HALTED):
             not_run, error_records = _run_verdict(self.error_database, self.encoding)
-        done = RunResult(result, status, self.messages(), not_run, error_records)
+        done = RunResult(result, status, self._with_file_reasons(self.messages()), not_run,
+                         error_records)
         if raised:
             raise raised[0]
         return done
@@ -297,8 +382,32 @@ class Library:
             raise ReportError(code, _report_problem(code, os.fspath(database), report, summary,
                                                     format))
 
-    def _report_options(self, report, summary, title, subtitle, format, select, lines,
-                        first_error, last_error, errors_only_summary, stop_on_clean):
+    def _with_file_reasons(self, messages: List[str]) -> List[str]:
+        """The library's fixed texts about the run folder's files, with the
+        path and the system's reason after them."""
+        database = self.error_database
+        out = []
+        for m in messages:
+            if m == "Could not open run log.":
+                m += _with_reason(self.run_log, _why_not_writable(self.run_log))
+            elif m == "Could not create error database.":
+                folder = database.parent
+                if not folder.is_dir():
+                    m += _with_reason(folder, _why_not_writable(folder)
+                                      or _why_not_writable(folder / database.name))
+                else:
+                    target = database if database.is_dir() else Path(str(database) + ".new")
+                    m += _with_reason(target, _why_not_writable(target))
+            elif m == "Another run is using the error database.":
+                m += " %s is locked by another run" % (self.run_folder / "edits_run.lock")
+            out.append(m)
+        return out
+
+    def _report_options(self, report: Optional[PathLike], summary: Optional[PathLike],
+                        title: Optional[str], subtitle: Optional[str], format: str,
+                        select: str, lines: int, first_error: int, last_error: int,
+                        errors_only_summary: bool, stop_on_clean: bool
+                        ) -> Tuple[_native.ReportOptions, List[Optional[bytes]]]:
         if format not in REPORT_FORMATS:
             raise ValueError("format is one of %s, not %r" % (", ".join(REPORT_FORMATS), format))
         if select not in REPORT_SELECTIONS:
@@ -324,7 +433,8 @@ def _edit_option(words: Sequence[int]) -> List[int]:
     return list(words) + [0] * (6 - len(words))
 
 
-def _report_problem(code: int, database: str, report, summary, format: str) -> str:
+def _report_problem(code: int, database: str, report: Optional[PathLike],
+                    summary: Optional[PathLike], format: str) -> str:
     if code == 4:
         return "cannot open the error database %s" % database
     if code == 8:
@@ -341,7 +451,7 @@ def _report_problem(code: int, database: str, report, summary, format: str) -> s
     return "cannot write " + " and ".join(failed)
 
 
-def _run_verdict(database: Path, encoding: str):
+def _run_verdict(database: Path, encoding: str) -> Tuple[List[str], Optional[int]]:
     """The edits that did not run and the records with errors, from the
     error database a run left."""
     try:

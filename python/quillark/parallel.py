@@ -126,7 +126,7 @@ def _run_part(request: Dict[str, Any]) -> Dict[str, Any]:
                         "messages": lib.messages()}
             last = lines - 1 if request["last"] is None else request["last"]
             done = lib.run(metafile=metafile, data=data, select="none", check_first=False,
-                           last=last, progress=lambda p: counts.__setitem__(slice(None), [p]),
+                           last=last, run_folder=work, progress=lambda p: counts.__setitem__(slice(None), [p]),
                            **request["options"])
             messages = done.messages
         database = work / "ORVEN Databases" / "errors.db"

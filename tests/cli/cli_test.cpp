@@ -141,7 +141,7 @@ TEST(CliResultTest, TheResultLineSaysHowManyEditsDidNotRun) {
   for (const auto& c : cases) {
     o.result = c.result;
     o.editsNotRun = c.editsNotRun;
-    EXPECT_EQ(quillark_cli::resultLines(o, {}).front(), c.line);
+    EXPECT_EQ(quillark_cli::resultLines(o, {}, "errors.db", "edits_log.txt").front(), c.line);
   }
 }
 

@@ -19,7 +19,9 @@ class Quillark:
 
     def __init__(self, folder: Path):
         self.folder = folder
-        self.database = Path(PROGRAM).parent / "ORVEN Databases" / "errors.db"
+        # A run keeps its database in its run folder, by default the current
+        # directory: here the folder the program runs in.
+        self.database = folder / "ORVEN Databases" / "errors.db"
 
     def __call__(self, *args, **popen):
         return subprocess.run(RUNNER + [PROGRAM, *map(str, args)], cwd=self.folder,

@@ -290,7 +290,8 @@ def test_the_result_is_read_from_a_folder_with_a_non_ascii_name(quillark, failin
             shutil.copy(f, folder / f.name)
     (folder / "ORVEN Databases").mkdir(exist_ok=True)
     done = subprocess.run(RUNNER + [str(folder / program.name),
-                                    *quillark.run_args(failing, "--select", "none", "-q")],
+                                    *quillark.run_args(failing, "--select", "none", "-q",
+                                                       "--run-dir", quillark.relative(folder))],
                           cwd=quillark.folder, capture_output=True, timeout=600)
     assert done.returncode == 1, done.stderr
     result = result_of(done.stdout)

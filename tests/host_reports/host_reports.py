@@ -70,9 +70,11 @@ class Workspace:
 
     def demo_database(self, records=3000):
         """Runs the demo here and returns a copy of the error database it left."""
-        self.run("demo", "--records", str(records), "--dir", os.path.join(self.path, "demo"))
+        demo = os.path.join(self.path, "demo")
+        self.run("demo", "--records", str(records), "--dir", demo)
         copy = os.path.join(self.path, "demo.db")
-        shutil.copy2(os.path.join(self.path, "ORVEN Databases", "errors.db"), copy)
+        # The demo keeps its run's files in its folder.
+        shutil.copy2(os.path.join(demo, "ORVEN Databases", "errors.db"), copy)
         return copy
 
     def close(self):

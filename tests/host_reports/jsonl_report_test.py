@@ -279,6 +279,20 @@ class JsonLinesTest(host_reports.ReportTestCase):
         self.assertEqual([5], [o["record"] for o in objects if o["kind"] == "failure"])
         self.assertEqual(1, objects[-1]["records"])
 
+    def test_a_database_another_process_holds_locked_is_named_so(self):
+        holder = sqlite3.connect(self.hostile, isolation_level=None)
+        holder.execute("BEGIN EXCLUSIVE")
+        try:
+            for kind in ("jsonl", "html"):
+                result = self.work.run("report", self.hostile, "--format", kind, "--report",
+                                       os.path.join(self.work.path, "locked." + kind), check=False)
+                self.assertEqual(6, result.returncode, result.stderr)
+                self.assertIn(("cannot open the error database %s: database is locked"
+                               % self.hostile).encode(), result.stderr)
+        finally:
+            holder.execute("ROLLBACK")
+            holder.close()
+
     def test_unreadable_database_and_unwritable_file_are_named(self):
         missing = os.path.join(self.work.path, "missing.db")
         result = self.work.run("report", missing, "--format", "jsonl", "--report", "x.jsonl",

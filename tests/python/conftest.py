@@ -1,7 +1,6 @@
 """Fixtures of the binding's tests: the library under test and the demo's
-files.  The library writes its error database and run log beside the host
-executable, so these tests run under a copy of the interpreter that stands
-in their own folder, beside the library."""
+files.  A run keeps its error database and run log in its run folder, by
+default the current directory: the tests' own folder."""
 import os
 import shutil
 import subprocess
@@ -10,7 +9,6 @@ from pathlib import Path
 import pytest
 
 import quillark
-from quillark.library import _host_folder
 
 LIBRARY = os.environ.get("QUILLARK_LIBRARY", "")
 CLI = os.environ.get("QUILLARK_CLI", "")
@@ -20,9 +18,6 @@ CLI = os.environ.get("QUILLARK_CLI", "")
 def isolated():
     if not LIBRARY or not CLI:
         pytest.exit("QUILLARK_LIBRARY and QUILLARK_CLI name the library and the program",
-                    returncode=2)
-    if _host_folder() != Path(LIBRARY).resolve().parent:
-        pytest.exit("run these tests with an interpreter copied beside the library",
                     returncode=2)
 
 
