@@ -93,14 +93,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (quillark::platform::loadModule(library) == nullptr)
       fail(std::string("loading ") + library + ": is it beside the target?", "");
   std::error_code ec;
-  // The demo leaves its files in the folder and its error database beside
-  // the executable; the database is copied in for `report`.
+  // The demo leaves its files and its error database in the folder; the
+  // database is copied to where the seeds name it.
   const int demo = runQuillark({"demo", "--records", "30", "--error-rate", "0.5",
                                 "--dir", ".", "--quiet"});
-  const std::string executable = quillark::platform::executablePath();
-  const std::string database = std::filesystem::path(executable).parent_path().string() +
-                               "/ORVEN Databases/errors.db";
-  std::filesystem::copy_file(database, scratchFolder() + "errors.db",
+  std::filesystem::copy_file(scratchFolder() + "ORVEN Databases/errors.db",
+                             scratchFolder() + "errors.db",
                              std::filesystem::copy_options::overwrite_existing, ec);
   if ((demo != quillark_cli::kPassed && demo != quillark_cli::kRecordsFailed) || ec)
     fail("the demo that lays out the scratch folder failed (exit " + std::to_string(demo) + ")",

@@ -66,6 +66,14 @@ bool readMetafile(const std::string& path, std::vector<std::string>* logic,
   return step == db::Step::kDone && !logic->empty() && !fields->empty();
 }
 
+// A seed without failure rows would leave the writers' loops unvisited.
+bool holdsFailures(const std::string& path) {
+  db::Connection errors;
+  if (!errors.open(path, db::OpenMode::kReadOnly)) return false;
+  db::Statement count(errors, "SELECT count(*) FROM editfailures;");
+  return count.step() == db::Step::kRow && count.columnInt(0) > 0;
+}
+
 // "NAME=value" lines of one record's fields.
 std::string fieldLines(const std::vector<LayoutField>& fields, const std::string& record) {
   std::string lines;
@@ -107,8 +115,13 @@ int main(int argc, char** argv) {
   const fs::path demo = argv[2];
   try {
     const fs::path reports = freshFolder(out, "report_writers");
-    for (int i = 3; i < argc; ++i)
+    for (int i = 3; i < argc; ++i) {
+      if (!holdsFailures(argv[i])) {
+        std::fprintf(stderr, "seeds: %s holds no failure: not the demo's database\n", argv[i]);
+        return 1;
+      }
       fs::copy_file(argv[i], reports / ("demo" + std::to_string(i - 2) + ".db"));
+    }
 
     std::string metafile, data;
     if (!readWhole((demo / "personnel.meta").string(), &metafile) ||
