@@ -198,7 +198,9 @@ void addRunOptions(CLI::App& app, RunArguments* a) {
   app.add_flag("--quiet,-q", a->quiet, "no progress display");
   app.add_option("--jobs,-j", a->jobs,
                  "processes that share the run (default: one per core\n"
-                 "for files of 100,000 records or more, else 1)")
+                 "for files of 100,000 records or more, else 1);\n"
+                 "--stop-on-clean, --errors-only-summary, --first,\n"
+                 "--last and --data - run as one job")
       ->option_text("N")->check(CLI::Range(1, 1024));
   addReportOptions(app, &a->report);
 }

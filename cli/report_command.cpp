@@ -84,7 +84,7 @@ Command defineReportCommand(CLI::App& program) {
   auto args = std::make_shared<Arguments>();
   CLI::App* app = program.add_subcommand(
       "report", "Writes the reports of an error database again, for instance the one a run\n"
-                "left in 'ORVEN Databases/errors.db' beside quillark.");
+                "left in 'ORVEN Databases/errors.db' of its run folder.");
   app->add_option("database", args->database, "the error database")->required()->option_text("DATABASE");
   addReportOptions(*app, &args->report);
   addHostReportOptions(*app, &args->host);

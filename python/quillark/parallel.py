@@ -14,7 +14,8 @@ Any executor with submit(fn, *args) returning a future with result() does:
 concurrent.futures' process pool, or a Dask distributed.Client.  Each part
 travels as bytes (the metafile and the part's records there, its error
 database back), so the workers need no shared file system; each needs the
-library at `library` (or an installed binding that finds it).  The library
+library at `library` (by default the one installed with the binding, as
+Library() finds it).  The library
 keeps one state per process, so the parts of one worker process take turns:
 give the executor processes, not threads, to run parts at once.
 
@@ -121,12 +122,10 @@ def _run_part(request: Dict[str, Any]) -> Dict[str, Any]:
         lines = _lines(request["data"])
         counts: List[Progress] = []  # the last only: the run's final counts
         with Library(request["library"]) as lib:
-            if lib._dll.SetRunFolder(os.fsencode(folder)) != 0:
-                return {"failed": "the library cannot run in %s" % folder,
-                        "messages": lib.messages()}
             last = lines - 1 if request["last"] is None else request["last"]
             done = lib.run(metafile=metafile, data=data, select="none", check_first=False,
-                           last=last, run_folder=work, progress=lambda p: counts.__setitem__(slice(None), [p]),
+                           last=last, run_folder=work,
+                           progress=lambda p: counts.__setitem__(slice(None), [p]),
                            **request["options"])
             messages = done.messages
         database = work / "ORVEN Databases" / "errors.db"
@@ -139,7 +138,7 @@ def _run_part(request: Dict[str, Any]) -> Dict[str, Any]:
                 "errors": final.errors, "database": database.read_bytes()}
 
 
-def run(*, library: PathLike, metafile: PathLike, layout: str, data: PathLike,
+def run(*, library: Optional[PathLike] = None, metafile: PathLike, layout: str, data: PathLike,
         edit_sets: Sequence[str], executor: Any, jobs: Optional[int] = None,
         database: Optional[PathLike] = None, identifiers: Sequence[int] = (),
         sort: Sequence[int] = (), flags: int = 0, options: Sequence[Sequence[int]] = (),
@@ -181,7 +180,8 @@ def run(*, library: PathLike, metafile: PathLike, layout: str, data: PathLike,
 
     def request(k: int, limit: int, last_record: Optional[int]) -> Dict[str, Any]:
         offset, length = ranges[k]
-        return {"library": os.fspath(library), "metafile": metafile_bytes,
+        return {"library": None if library is None else os.fspath(library),
+                "metafile": metafile_bytes,
                 "metafile_name": meta.name, "data": records[offset:offset + length],
                 "last": last_record, "options": dict(run_options, detail_limit=limit)}
 
