@@ -1,5 +1,5 @@
-// RunLock: the one-run-at-a-time lock of a host folder, a lock file in the
-// host executable's folder that the operating system holds for the run and
+// RunLock: the one-run-at-a-time lock of a run folder (by default the host
+// executable's), a lock file there that the operating system holds for the run and
 // drops when the process ends, however it ends.  Held from before the run
 // log is opened to the end of the run.
 #ifndef QUILLARK_LAYER_RUN_LOCK_H_
@@ -12,7 +12,7 @@
 
 namespace quillark {
 
-// Name of the lock file in the executable's folder.
+// Name of the lock file in the run folder.
 constexpr char kRunLockName[] = "edits_run.lock";
 
 class RunLock : NoCopy {
@@ -23,11 +23,12 @@ class RunLock : NoCopy {
   // kLocked: ours until release().  kBusy: another run holds the folder.
   // kNoFile: no lock can be made there (a read-only folder); the run goes
   // on without one.
-  platform::LockResult take(const std::string& executableFolder) {
+  // `runFolder` ends in its separator.
+  platform::LockResult take(const std::string& runFolder) {
     release();
     platform::LockHandle handle = -1;
     const platform::LockResult result =
-        platform::lockFile(executableFolder + kRunLockName, &handle);
+        platform::lockFile(runFolder + kRunLockName, &handle);
     if (result == platform::LockResult::kLocked) handle_ = handle;
     return result;
   }

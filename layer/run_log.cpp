@@ -13,8 +13,8 @@ std::string executableDirectory() {
 
 std::string runLogPath() { return runLogPath(executableDirectory()); }
 
-std::string runLogPath(const std::string& executableFolder) {
-  return executableFolder + platform::pathSeparator() + "edits_log.txt";
+std::string runLogPath(const std::string& runFolder) {
+  return runFolder + platform::pathSeparator() + "edits_log.txt";
 }
 
 }  // namespace quillark

@@ -1,5 +1,6 @@
-// RunLog: the plain-text progress log of one run, edits_log.txt in the
-// directory of the host's executable.  Each run replaces the previous log.
+// RunLog: the plain-text progress log of one run, edits_log.txt in the run
+// folder (by default the directory of the host's executable).  Each run
+// replaces the previous log.
 // Every line is flushed as soon as it is written, so an operator reading the
 // file sees how far a run got even if the host process dies.
 #ifndef QUILLARK_LAYER_RUN_LOG_H_
@@ -19,8 +20,8 @@ std::string executableDirectory();
 // and "edits_log.txt".  The directory already ends in a separator, so the
 // result holds a doubled one, which every file system accepts.
 std::string runLogPath();
-// The same for a given executable folder.
-std::string runLogPath(const std::string& executableFolder);
+// The same for a given run folder (ending in its separator).
+std::string runLogPath(const std::string& runFolder);
 
 class RunLog {
  public:

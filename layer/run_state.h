@@ -101,7 +101,7 @@ struct Run : NoCopy {
   RunLock lock;
   RunLog log;
   RunMetafile metafile;
-  std::string folder;  // the executable's, ending in its separator
+  std::string folder;  // the run folder (the executable's by default), ending in its separator
   std::uint64_t startTicks = 0;
   std::time_t startTime = 0;
   int result = 0;  // -1 once any problem was met
