@@ -2,6 +2,7 @@
 // the fixed table names, the size constants and the ten statements that
 // create the schema.  The texts are part of the file format, letter for
 // letter ("numsortedidentfiers", "field_Number", the untyped columns).
+// docs/error-database.md defines the whole file: tables, ids, order, readers.
 #ifndef QUILLARK_DATABASE_ERROR_SCHEMA_H_
 #define QUILLARK_DATABASE_ERROR_SCHEMA_H_
 

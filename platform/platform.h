@@ -102,6 +102,8 @@ bool canReplace(const std::string& path);
 // Creates the directory `path` (its parent must exist).  True when it
 // exists afterwards, whether created now or before.
 bool createDirectory(const std::string& path);
+// Removes the empty directory `path`.  True when it was removed.
+bool removeDirectory(const std::string& path);
 
 // The most memory this process has held resident so far, in bytes (the
 // peak working set on Windows, the maximum resident set size elsewhere); 0

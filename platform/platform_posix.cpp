@@ -134,6 +134,8 @@ bool createDirectory(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool removeDirectory(const std::string& path) { return rmdir(path.c_str()) == 0; }
+
 std::uint64_t peakMemoryBytes() {
   struct rusage usage;
   if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;

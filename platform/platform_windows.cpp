@@ -221,6 +221,11 @@ bool createDirectory(const std::string& path) {
          (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+bool removeDirectory(const std::string& path) {
+  std::wstring wide;
+  return extendedPath(path, &wide) && RemoveDirectoryW(wide.c_str()) != 0;
+}
+
 std::uint64_t tickMillis() { return GetTickCount64(); }
 
 std::uint64_t peakMemoryBytes() {

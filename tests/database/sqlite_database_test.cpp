@@ -1,12 +1,14 @@
 // The SQLite module: what each owner answers on success and on failure, and
 // the reason it keeps.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <string>
 
 #include "database/error_schema.h"
 #include "database/sqlite_database.h"
+#include "platform/fault_seam.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -131,6 +133,43 @@ TEST(SqliteTransaction, RowsStayOnlyWhenCommitted) {
   Transaction none(closed);
   EXPECT_FALSE(none.ok());
   EXPECT_FALSE(none.commit());
+}
+
+TEST(SqliteTransaction, AFailedCommitRollsBackAtOnce) {
+  // A COMMIT that fails can leave the transaction open; its rows must be
+  // gone at once, not only when the Transaction goes, since the caller
+  // still holds the connection (and SQLite's write lock with it).
+  struct Case {
+    const char* name;
+    bool seam;  // the fault seam fails the COMMIT; else SQLite refuses it
+  };
+  for (const Case& c : {Case{"the COMMIT failed by the fault seam", true},
+                        Case{"a deferred foreign key that COMMIT refuses", false}}) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    Connection db;
+    ASSERT_TRUE(db.open(dir.file("c.db"), OpenMode::kCreate));
+    ASSERT_TRUE(db.execute("PRAGMA foreign_keys = ON;"
+                           "CREATE TABLE parent(id INTEGER PRIMARY KEY);"
+                           "CREATE TABLE child(p INTEGER REFERENCES parent(id)"
+                           " DEFERRABLE INITIALLY DEFERRED);"));
+    Transaction t(db);
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(db.execute(c.seam ? "INSERT INTO child VALUES(NULL);"
+                                  : "INSERT INTO child VALUES(7);"))
+        << db.error();
+    bool committed;
+    {
+      quillark::fault::ScopedFault commitFails(quillark::fault::Site::kSqlite,
+                                               c.seam ? 1 : 0);
+      committed = t.commit();
+    }
+    EXPECT_FALSE(committed);
+    EXPECT_FALSE(db.error().empty());
+    EXPECT_EQ(sqlite3_get_autocommit(db.handle()), 1) << db.error();
+    EXPECT_EQ(count(db, "SELECT count(*) FROM child;"), 0);
+    EXPECT_FALSE(t.commit());  // nothing left to commit
+  }
 }
 
 TEST(ErrorSchema, MadeOnceAndNeverOverAnExistingDatabase) {

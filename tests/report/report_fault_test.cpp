@@ -1,6 +1,7 @@
 // Every SQLite call and every file open the reports make, made to fail in
 // turn: never a success for a report that is not whole, never a change to
-// the database, no file left behind for a database that was not read.
+// the database, no file left behind for a database that was not read, and
+// nothing left open.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "platform/fault_seam.h"
 #include "report/error_database_fixture.h"
 #include "report/report_writers.h"
+#include "support/open_descriptors.h"
 #include "support/temp_dir.h"
 
 namespace fault = quillark::fault;
@@ -67,8 +69,11 @@ class ReportFaultTest : public ::testing::Test {
     const std::string before = readFile(database);
     for (long n = 1; n <= calls; ++n) {
       fault::ScopedFault failing(site, n);
+      const int descriptors = testing_support::openDescriptors();
       const int result = write(csv);
       EXPECT_EQ(fault::injected(), 1) << n;
+      // Every file and connection the writers opened they also closed.
+      EXPECT_EQ(testing_support::openDescriptors(), descriptors) << "call " << n;
       EXPECT_NE(result, 0) << "call " << n << " of " << calls;
       if (result == 4) {
         EXPECT_FALSE(anyReport()) << n;

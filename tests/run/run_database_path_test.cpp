@@ -3,6 +3,7 @@
 // kept on every system instead of being replaced.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "database/sqlite_database.h"
 #include "layer/run_state.h"
@@ -14,21 +15,39 @@ using namespace run_test;
 namespace fs = std::filesystem;
 
 // A folder deeper than 260 characters inside `base`, made one level at a
-// time through the library's own call; ends in a separator.
-std::string deepFolder(const std::string& base) {
-  const char sep = quillark::platform::pathSeparator();
-  std::string folder = base;
-  while (folder.size() < 300) {
-    folder += sep + std::string(40, 'd');
-    EXPECT_TRUE(quillark::platform::createDirectory(folder)) << folder.size();
+// time through the library's own call, and removed again the same way when
+// the object goes (the test folder's own removal stops at 260 characters
+// on Windows).
+class DeepFolder {
+ public:
+  explicit DeepFolder(const std::string& base) {
+    const char sep = quillark::platform::pathSeparator();
+    std::string folder = base;
+    while (folder.size() < 300) {
+      folder += sep + std::string(40, 'd');
+      made_.push_back(folder);
+      EXPECT_TRUE(quillark::platform::createDirectory(folder)) << folder.size();
+    }
+    // The run's rule doubles the separator before the database folder.
+    folder += std::string(2, sep) + "ORVEN Databases";
+    made_.push_back(folder);
+    EXPECT_TRUE(quillark::platform::createDirectory(folder));
+    path_ = folder + sep;
   }
-  // The run's rule doubles the separator before the database folder.
-  folder += sep;
-  folder += sep;
-  folder += "ORVEN Databases";
-  EXPECT_TRUE(quillark::platform::createDirectory(folder));
-  return folder + sep;
-}
+  ~DeepFolder() {
+    for (auto folder = made_.rbegin(); folder != made_.rend(); ++folder)
+      EXPECT_TRUE(quillark::platform::removeDirectory(*folder)) << folder->size();
+  }
+  DeepFolder(const DeepFolder&) = delete;
+  DeepFolder& operator=(const DeepFolder&) = delete;
+
+  // The database folder, ending in a separator.
+  const std::string& path() const { return path_; }
+
+ private:
+  std::vector<std::string> made_;
+  std::string path_;
+};
 
 // A complete database at `path` whose editrun says `configuration`.
 bool writeDatabase(quillark::Run& run, const std::string& path, const char* configuration) {
@@ -38,7 +57,8 @@ bool writeDatabase(quillark::Run& run, const std::string& path, const char* conf
 }
 
 TEST_F(RunTest, TheDatabaseFileCallsWorkPastTwoHundredSixtyCharacters) {
-  const std::string folder = deepFolder(dir.path());
+  const DeepFolder deep(dir.path());
+  const std::string& folder = deep.path();
   ASSERT_GT(folder.size(), 300u);
   std::string finalPath, temporaryPath;
   for (const char* configuration : {"first", "second"}) {

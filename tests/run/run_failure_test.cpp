@@ -226,6 +226,48 @@ TEST_F(RunFailureTest, AKilledRunsTemporaryFilesDoNotReachTheNextRun) {
   EXPECT_FALSE(temporaryFileLeft());
 }
 
+TEST_F(RunFailureTest, AHotJournalOfTheEarlierDatabaseIsNotPlayedIntoTheNewOne) {
+  previousRun("previous");
+  const std::string database = errorDatabasePath();
+  const std::string journal = database + "-journal";
+  // A host killed while writing to errors.db: its journal holds the pages
+  // as they were, the file some pages already changed.  The copies are
+  // taken while the transaction is open and put back once it is gone.
+  std::string killedFile, killedJournal;
+  {
+    quillark::db::Connection writer;
+    ASSERT_TRUE(writer.open(database, quillark::db::OpenMode::kReadWrite));
+    ASSERT_TRUE(writer.execute(
+        "PRAGMA cache_size = 2; BEGIN;"
+        "UPDATE editrun SET value = 'killed'; DELETE FROM editfailures;"
+        "CREATE TABLE filler(x);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
+        " INSERT INTO filler SELECT randomblob(400) FROM n;"))
+        << writer.error();
+    killedFile = testing_support::readFile(database);
+    killedJournal = testing_support::readFile(journal);
+    ASSERT_TRUE(writer.execute("ROLLBACK;")) << writer.error();
+  }
+  ASSERT_GT(killedJournal.size(), 512u) << "the writer's pages never reached the journal";
+  ASSERT_TRUE(testing_support::writeFile(database, killedFile));
+  ASSERT_TRUE(testing_support::writeFile(journal, killedJournal));
+
+  // A run of other records, so that the old pages cannot pass for new ones.
+  writeData(12, 0.9);
+  EXPECT_EQ(layer.run(request), 0) << ::testing::PrintToString(layer.errorMessages);
+  EXPECT_FALSE(fileExists(journal));
+  // Read as a host would, through a connection that may write: a journal
+  // still there would be played back into the new file now.
+  quillark::db::Connection host;
+  ASSERT_TRUE(host.open(database, quillark::db::OpenMode::kReadWrite));
+  quillark::db::Statement check(host, "PRAGMA integrity_check;");
+  ASSERT_EQ(check.step(), quillark::db::Step::kRow) << host.error();
+  EXPECT_EQ(check.columnText(0), "ok");
+  EXPECT_EQ(configurationOfDatabase(), "config");
+  EXPECT_EQ(scalar("SELECT value FROM editrun WHERE key = 'Processed Records'"), "12");
+  EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE name = 'filler'"), "0");
+}
+
 TEST_F(RunFailureTest, AnotherRunHoldingTheFolderIsRefusedAtOnce) {
   previousRun("previous");
   ASSERT_TRUE(testing_support::writeFile(quillark::runLogPath(), "the other run's log"));

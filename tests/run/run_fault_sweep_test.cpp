@@ -1,12 +1,14 @@
 // The fault sweep: a small run whose n-th SQLite call, or n-th file open,
 // fails, for every n the run makes.  Whatever fails, the run never crashes
-// or leaks, never answers 0 when a row, the database or a report was lost,
-// and leaves in place either a complete new database or the previous one
-// untouched, with no temporary file behind.
+// or leaks (memory, or a file, connection or lock left open), never answers
+// 0 when a row, the database or a report was lost, and leaves in place
+// either a complete new database or the previous one untouched, with no
+// temporary file behind.
 #include <filesystem>
 #include <string>
 
 #include "run/run_fixture.h"
+#include "support/open_descriptors.h"
 
 namespace {
 
@@ -58,6 +60,7 @@ class FaultSweepTest : public RunTest {
       const std::string before = testing_support::readFile(errorDatabasePath());
       int result;
       long injected;
+      const int descriptors = testing_support::openDescriptors();
       {
         ScopedFault armed(site, n);
         result = layer.run(request);
@@ -69,6 +72,8 @@ class FaultSweepTest : public RunTest {
                    std::to_string(status) + ", " +
                    ::testing::PrintToString(layer.errorMessages));
       EXPECT_EQ(probe.openHandles(), 0);
+      // Every file, connection and lock the run opened it also closed.
+      EXPECT_EQ(testing_support::openDescriptors(), descriptors);
       EXPECT_FALSE(fileExists(errorDatabasePath() + ".new"));
       EXPECT_FALSE(fileExists(errorDatabasePath() + ".new-journal"));
       if (result == 0) {
