@@ -187,7 +187,8 @@ int runCommand(QuillarkLibrary& lib, const RunArguments& given, RunOutcome* outc
   // Standard input cannot be read twice (the checks, then the run): its
   // records wait in a file beside the error database, removed at the end.
   SpooledInput spool;
-  if (a.dataFileName == "-") {
+  const bool fromStandardInput = a.dataFileName == "-";
+  if (fromStandardInput) {
     std::string error;
     if (!spool.fill(stdin, runFiles.databaseFolder, &error)) {
       std::fprintf(stderr, "quillark: %s\n", error.c_str());
@@ -200,7 +201,12 @@ int runCommand(QuillarkLibrary& lib, const RunArguments& given, RunOutcome* outc
   const int refused = readyToRun(a, runFiles, &lastRecord, &preflight);
   if (refused >= 0) return refused;
   int inParts = 0;
-  if (runInParts(lib, a, preflight.editsNotRunCount, &inParts, outcome)) return inParts;
+  if (fromStandardInput) {
+    // The records came as one stream: one job reads them.
+    if (a.jobs > 1) std::fprintf(stderr, "quillark: --data - runs as one job\n");
+  } else if (runInParts(lib, a, preflight.editsNotRunCount, &inParts, outcome)) {
+    return inParts;
+  }
   if (!startLibrary(lib)) return kFailed;
   if (!chooseRunFolder(lib, runFiles)) {
     lib.Uninitialize_API();
