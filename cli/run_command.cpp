@@ -18,6 +18,7 @@
 #include "cli/record_range.h"
 #include "cli/run_folder.h"
 #include "cli/run_preflight.h"
+#include "cli/run_problems.h"
 #include "cli/run_result.h"
 #include "cli/stdout_aside.h"
 #include "platform/console.h"
@@ -91,6 +92,19 @@ void runLibrary(QuillarkLibrary& lib, const RunArguments& a, int lastRecord,
   o->total = last.total;
   o->errorRecords = last.errorRecords;
   o->errors = last.errors;
+}
+
+// How often each problem of the run came, as its database counts them: the
+// message list keeps a text only so many times.  None when the run left no
+// database of its own or it cannot be read (the list's counts then stand).
+ExactCounts storedCounts(const RunOutcome& o, const std::string& database) {
+  ExactCounts counts;
+  if (o.status != QUILLARK_STATUS_FINISHED && o.status != QUILLARK_STATUS_HALTED) return counts;
+  std::vector<RunProblem> problems;
+  std::string error;
+  if (!readRunProblems(database, &problems, &error)) return counts;
+  for (const RunProblem& problem : problems) counts[problem.text] = problem.occurrences;
+  return counts;
 }
 
 }  // namespace
@@ -173,7 +187,8 @@ int runCommand(QuillarkLibrary& lib, const RunArguments& given, RunOutcome* outc
   // Standard input cannot be read twice (the checks, then the run): its
   // records wait in a file beside the error database, removed at the end.
   SpooledInput spool;
-  if (a.dataFileName == "-") {
+  const bool fromStandardInput = a.dataFileName == "-";
+  if (fromStandardInput) {
     std::string error;
     if (!spool.fill(stdin, runFiles.databaseFolder, &error)) {
       std::fprintf(stderr, "quillark: %s\n", error.c_str());
@@ -186,7 +201,12 @@ int runCommand(QuillarkLibrary& lib, const RunArguments& given, RunOutcome* outc
   const int refused = readyToRun(a, runFiles, &lastRecord, &preflight);
   if (refused >= 0) return refused;
   int inParts = 0;
-  if (runInParts(lib, a, preflight.editsNotRunCount, &inParts, outcome)) return inParts;
+  if (fromStandardInput) {
+    // The records came as one stream: one job reads them.
+    if (a.jobs > 1) std::fprintf(stderr, "quillark: --data - runs as one job\n");
+  } else if (runInParts(lib, a, preflight.editsNotRunCount, &inParts, outcome)) {
+    return inParts;
+  }
   if (!startLibrary(lib)) return kFailed;
   if (!chooseRunFolder(lib, runFiles)) {
     lib.Uninitialize_API();
@@ -199,8 +219,9 @@ int runCommand(QuillarkLibrary& lib, const RunArguments& given, RunOutcome* outc
   o.editsNotRun = preflight.editsNotRunCount;
   runLibrary(lib, a, lastRecord, console, &o);
   const std::vector<std::string> messages = lib.messages();
-  printMessages(withFileReasons(explainedMessages(messages, a.metafilePath), runFiles));
   const std::string& database = runFiles.database;
+  printMessages(withFileReasons(explainedMessages(messages, a.metafilePath), runFiles),
+                storedCounts(o, database));
   std::vector<ResultLine> files;
   if (o.status == QUILLARK_STATUS_FINISHED || o.status == QUILLARK_STATUS_HALTED) {
     readRunTotals(database, &o);

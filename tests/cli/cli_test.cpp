@@ -228,6 +228,12 @@ TEST(CliMessagesTest, EqualMessagesAreCountedInTheOrderFirstMet) {
   EXPECT_EQ(quillark_cli::groupedMessages({"b", "a", "b", "b", "c"}),
             (std::vector<std::string>{"quillark: b (3 times)", "quillark: a", "quillark: c"}));
   EXPECT_TRUE(quillark_cli::groupedMessages({}).empty());
+  // The library keeps a text only its first 100 times; the database's count
+  // is the true one, and a text the list does not hold is not made up.
+  std::vector<std::string> kept(100, "b");
+  kept.insert(kept.begin(), "a");
+  EXPECT_EQ(quillark_cli::groupedMessages(kept, {{"b", 5000}, {"a", 1}, {"z", 7}}),
+            (std::vector<std::string>{"quillark: a", "quillark: b (5000 times)"}));
 }
 
 TEST(CliDemoTest, DemoWritesEveryReport) {

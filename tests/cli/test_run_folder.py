@@ -68,10 +68,11 @@ def test_data_from_standard_input_is_spooled_beside_the_database_and_removed(
         quillark, failing, tmp_path):
     folder = tmp_path / "piped"
     folder.mkdir()
-    def run(data, **popen):
+    def run(data, *more, **popen):
         return quillark("run", "--metafile", quillark.relative(failing.metafile), "--layout",
                         "PERSONNEL", "--data", data, "--editset", "PERS_CORE", "-q",
-                        "--select", "none", "--run-dir", quillark.relative(folder), **popen)
+                        "--select", "none", "--run-dir", quillark.relative(folder), *more,
+                        **popen)
 
     with open(failing.data, "rb") as records:
         done = run("-", stdin=records)
@@ -80,6 +81,11 @@ def test_data_from_standard_input_is_spooled_beside_the_database_and_removed(
     assert result["Records checked"] == "1500 of 1500"
     # Only the database is left in its folder.
     assert sorted(os.listdir(folder / "ORVEN Databases")) == ["errors.db"]
+
+    with open(failing.data, "rb") as records:
+        in_jobs = run("-", "--jobs", "2", stdin=records)
+    assert "quillark: --data - runs as one job" in lines(in_jobs.stderr)
+    assert result_of(in_jobs.stdout)["Records checked"] == "1500 of 1500"
 
     from_file = run(quillark.relative(failing.data))
     assert result_of(from_file.stdout)["Records with errors"] == result["Records with errors"]
