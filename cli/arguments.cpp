@@ -111,6 +111,14 @@ ReportOptions ReportArguments::options() const {
   return o;
 }
 
+ReportOptions ReportArguments::duringRunOptions() const {
+  ReportOptions o = options();
+  o.reportFileName = o.summaryFileName = o.title = o.subtitle = nullptr;
+  o.reportFormat = QUILLARK_REPORT_TEXT;
+  o.reportSelection = QUILLARK_SELECT_NONE;
+  return o;
+}
+
 void addReportOptions(CLI::App& app, ReportArguments* r) {
   auto text = [&app](const char* name, const char* shown, std::string* field, bool* have,
                      const char* help) {

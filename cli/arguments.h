@@ -37,6 +37,10 @@ struct ReportArguments {
   bool stopOnCleanRecord = false;
 
   ReportOptions options() const;
+  // What a run itself is handed: options() without files, titles or a
+  // selection.  The command line writes the reports afterwards through
+  // WriteEditsReport, which says whether each could be written.
+  ReportOptions duringRunOptions() const;
 };
 
 struct RunArguments {

@@ -185,10 +185,7 @@ int runPart(const PartRequest& request) {
   }
   std::vector<const char*> tags;
   for (const std::string& tag : a.editSetTags) tags.push_back(tag.c_str());
-  ReportOptions during = a.report.options();
-  during.reportFileName = during.summaryFileName = during.title = during.subtitle = nullptr;
-  during.reportFormat = QUILLARK_REPORT_TEXT;
-  during.reportSelection = QUILLARK_SELECT_NONE;
+  const ReportOptions during = a.report.duringRunOptions();
   g_halt = lib.HaltORVEN;
   g_result = &result;
   // Progress is shown by the run that started this part; without its file

@@ -65,12 +65,7 @@ void runLibrary(QuillarkLibrary& lib, const RunArguments& a, int lastRecord,
                 std::FILE* console, RunOutcome* o) {
   std::vector<const char*> tags;
   for (const std::string& tag : a.editSetTags) tags.push_back(tag.c_str());
-  // The reports are written afterwards, by WriteEditsReport, which says
-  // whether they could be; the run is handed only what steers it.
-  ReportOptions during = a.report.options();
-  during.reportFileName = during.summaryFileName = during.title = during.subtitle = nullptr;
-  during.reportFormat = QUILLARK_REPORT_TEXT;
-  during.reportSelection = QUILLARK_SELECT_NONE;
+  const ReportOptions during = a.report.duringRunOptions();
   ProgressDisplay progress = ProgressDisplay::forStandardError(a.quiet);
   StdoutAside aside;
   g_halt = lib.HaltORVEN;
