@@ -174,34 +174,39 @@ std::vector<std::string> badMessageKeys(const EngineLibrary& engine, int handle,
   return keys;
 }
 
+namespace {
+
+// The warning for catalogue row `key` of `table` that repeats the tag of
+// row `firstKey`: lookups by tag stop at the first row.
+Finding tagReused(const std::string& table, int key, int firstKey) {
+  Finding f;
+  f.severity = Severity::Warning;
+  f.kind = "structure";
+  f.text = table + " PKey " + std::to_string(key) + " has the tag of PKey " +
+           std::to_string(firstKey) + ": the engine finds only the first";
+  f.table = table;
+  f.key = "PKey " + std::to_string(key);
+  return f;
+}
+
+}  // namespace
+
 void checkCatalogueTags(const Catalogue& catalogue, std::vector<Finding>* findings) {
   std::map<std::string, int> firstSet;
   for (const SetInfo& set : catalogue.sets) {
     const auto first = firstSet.emplace(set.tag, set.key);
     if (first.second) continue;
-    Finding f;
-    f.severity = Severity::Warning;
-    f.kind = "structure";
+    Finding f = tagReused("EE_EditSets", set.key, first.first->second);
     f.set = set.tag;
-    f.text = "EE_EditSets PKey " + std::to_string(set.key) + " has the tag of PKey " +
-             std::to_string(first.first->second) + ": the engine finds only the first";
-    f.table = "EE_EditSets";
-    f.key = "PKey " + std::to_string(set.key);
     findings->push_back(std::move(f));
   }
   std::map<std::string, int> firstLayout;
   for (const LayoutInfo& layout : catalogue.layouts) {
     const auto first = firstLayout.emplace(layout.tag, layout.key);
     if (first.second) continue;
-    Finding f;
-    f.severity = Severity::Warning;
-    f.kind = "structure";
+    Finding f = tagReused("EE_Layouts", layout.key, first.first->second);
     f.subject = "layout " + layout.tag;
     f.layout = layout.tag;
-    f.text = "EE_Layouts PKey " + std::to_string(layout.key) + " has the tag of PKey " +
-             std::to_string(first.first->second) + ": the engine finds only the first";
-    f.table = "EE_Layouts";
-    f.key = "PKey " + std::to_string(layout.key);
     findings->push_back(std::move(f));
   }
 }

@@ -50,6 +50,10 @@ class StorageEquivalence : public ::testing::Test {
     sqlite3_free(sql);
   }
 
+  // Case `i` of editfailures, through the run's writer and through the
+  // formatted statement into the reference.
+  void storeFailureBothWays(size_t i);
+
   // Compared once the writers have stored the rows they hold.
   void expectSameRows(const char* table, size_t expectedRows) {
     run.errorRows->flush();
@@ -78,14 +82,17 @@ std::string display(const char* name, const char* tag, const char* qualifier) {
   return shown(name) + " [" + shown(tag) + "] [" + shown(qualifier) + "]";
 }
 
+void StorageEquivalence::storeFailureBothWays(size_t i) {
+  const char *name = textAt(i), *tag = textAt(i + 3), *qualifier = textAt(i + 5);
+  run.storeEditFailure(numberAt(i), numberAt(i + 1), name, tag, qualifier);
+  runFormatted(sqlite3_mprintf("INSERT INTO editfailures VALUES( %ld, %ld, '%q' );",
+                               static_cast<long>(numberAt(i)), static_cast<long>(numberAt(i + 1)),
+                               display(name, tag, qualifier).c_str()));
+}
+
 TEST_F(StorageEquivalence, EditFailures) {
   for (size_t i = 0; i < kCases; ++i) {
-    const char *name = textAt(i), *tag = textAt(i + 3), *qualifier = textAt(i + 5);
-    run.storeEditFailure(numberAt(i), numberAt(i + 1), name, tag, qualifier);
-    runFormatted(sqlite3_mprintf("INSERT INTO editfailures VALUES( %ld, %ld, '%q' );",
-                                 static_cast<long>(numberAt(i)),
-                                 static_cast<long>(numberAt(i + 1)),
-                                 display(name, tag, qualifier).c_str()));
+    storeFailureBothWays(i);
   }
   expectSameRows("editfailures", kCases);
 }
@@ -125,12 +132,7 @@ TEST_F(StorageEquivalence, EditErrors) {
 TEST_F(StorageEquivalence, RowsStoredInBatchesAreThoseOfTheirOwnStatements) {
   const size_t rows = 2 * 64 + 5;
   for (size_t i = 0; i < rows; ++i) {
-    const char *name = textAt(i), *tag = textAt(i + 3), *qualifier = textAt(i + 5);
-    run.storeEditFailure(numberAt(i), numberAt(i + 1), name, tag, qualifier);
-    runFormatted(sqlite3_mprintf("INSERT INTO editfailures VALUES( %ld, %ld, '%q' );",
-                                 static_cast<long>(numberAt(i)),
-                                 static_cast<long>(numberAt(i + 1)),
-                                 display(name, tag, qualifier).c_str()));
+    storeFailureBothWays(i);
     run.storeEditField(numberAt(i), textAt(i), textAt(i + 1), numberAt(i + 1), textAt(i + 2),
                        numberAt(i + 2));
     runFormatted(sqlite3_mprintf("INSERT INTO editfields VALUES( %ld, '%q', '%q', '%d', '%q', '%d');",
