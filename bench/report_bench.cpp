@@ -20,7 +20,7 @@
 #include "cli/html_report.h"
 #include "cli/jsonl_report.h"
 #include "cli/quillark_library.h"
-#include "layer/quillarklayer.h"
+#include "support/error_database.h"
 #include "platform/platform.h"
 
 namespace {
@@ -41,7 +41,7 @@ bool exec(sqlite3* db, const char* sql) {
 
 // Fills a fresh error database at `path` with `failures` failed edits.
 bool makeDatabase(const std::string& path, long long failures) {
-  if (!quillark::EditsLayer::createErrorDatabase(path)) return false;
+  if (!testing_support::createErrorDatabase(path)) return false;
   sqlite3* db = nullptr;
   if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return false;
   bool ok = exec(db, "BEGIN") &&

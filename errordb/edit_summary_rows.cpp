@@ -1,8 +1,7 @@
 // Edit summaries: the engine's summary callback and the editsummaries rows.
-#include "layer/display_name.h"
-#include "layer/error_rows.h"
-#include "layer/quillarklayer.h"
-#include "layer/run_state.h"
+#include "errordb/display_name.h"
+#include "errordb/error_rows.h"
+#include "errordb/error_store.h"
 
 namespace quillark {
 
@@ -17,39 +16,35 @@ int addCount(int total, int count) {
 
 }  // namespace
 
-void ORVEN_CALLBACK Run::onEditSummary(
-    void* context, const char* editTag, const char* editName,
-    const char* editQualifier, int errors, int warns, int skips,
-    int errorMessages, int warningMessages, int skipped, int suppressed,
-    int syntaxError) {
+void ORVEN_CALLBACK ErrorStore::onEditSummary(void* context, const char* editTag,
+                                              const char* editName, const char* editQualifier,
+                                              int errors, int warns, int skips,
+                                              int errorMessages, int warningMessages,
+                                              int skipped, int suppressed, int syntaxError) {
   // Nothing may unwind through the engine's frames.
   try {
     if (context == nullptr) return;
-    Run* run = static_cast<Run*>(context);
+    ErrorStore* store = static_cast<ErrorStore*>(context);
     // The first report of an edit in a run wins.
-    if (!run->summarisedEdits.insert(editTag != nullptr ? editTag : "").second)
-      return;
-    run->storeEditSummary(editName, editTag, editQualifier, errors, warns,
-                            skips, errorMessages, warningMessages, skipped,
-                            suppressed, syntaxError);
-    run->totalErrorMessages = addCount(run->totalErrorMessages, errorMessages);
-    run->totalWarningMessages =
-        addCount(run->totalWarningMessages, warningMessages);
+    if (!store->summarisedEdits_.insert(editTag != nullptr ? editTag : "").second) return;
+    store->storeEditSummary(editName, editTag, editQualifier, errors, warns, skips,
+                            errorMessages, warningMessages, skipped, suppressed, syntaxError);
+    store->totalErrorMessages_ = addCount(store->totalErrorMessages_, errorMessages);
+    store->totalWarningMessages_ = addCount(store->totalWarningMessages_, warningMessages);
   } catch (...) {
-    storeFailed(context);
+    callbackFailed(context);
   }
 }
 
-void Run::storeEditSummary(const char* editName, const char* editTag,
-                                  const char* editQualifier, int errors,
-                                  int warns, int skips, int errorMessages,
-                                  int warningMessages, int skipped,
+void ErrorStore::storeEditSummary(const char* editName, const char* editTag,
+                                  const char* editQualifier, int errors, int warns, int skips,
+                                  int errorMessages, int warningMessages, int skipped,
                                   int suppressed, int syntaxError) {
-  if (!errorRows) return;
+  if (!rows_) return;
   DisplayName display(editName, editTag, editQualifier);
   const int counters[8] = {errors,          warns,   skips,      errorMessages,
                            warningMessages, skipped, suppressed, syntaxError};
-  errorRows->editSummary(display.text(), counters);
+  rows_->editSummary(display.text(), counters);
 }
 
 }  // namespace quillark

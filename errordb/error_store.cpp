@@ -1,13 +1,10 @@
 // The error database file of a run: its creation with the fixed schema, the
-// run's connection, its one transaction and its closing.
-#include <cstdio>
+// connection, its one transaction, its closing and its rename.
+#include "errordb/error_store.h"
+
 #include <string>
 
 #include "database/error_schema.h"
-#include "layer/error_rows.h"
-#include "layer/quillarklayer.h"
-#include "layer/run_state.h"
-#include "platform/platform.h"
 
 namespace quillark {
 
@@ -31,65 +28,69 @@ const char kSyncedCommit[] = "PRAGMA synchronous=NORMAL;";
 
 }  // namespace
 
-bool EditsLayer::createErrorDatabase(const std::string& path) {
-  // A file that cannot be removed (another program holds it) keeps its old
-  // tables, and the schema then fails on them: never written into.
-  platform::removeFile(path);
-  db::Connection db;
-  return db.open(path, db::OpenMode::kCreate) && db::createErrorSchema(db);
+ErrorStore::~ErrorStore() { close(); }
+
+bool ErrorStore::prepare(const std::string& folder) { return file_.prepare(folder); }
+
+bool ErrorStore::create(const std::string& path) {
+  close();
+  const bool created = db_.open(path, db::OpenMode::kCreate) && db_.execute(kBulkWriting) &&
+                       db::createErrorSchema(db_) && db::createRunProblemsTable(db_);
+  if (!created) {
+    // Statements on a closed connection: nothing reaches a file that is
+    // not the new one, and every row is counted as lost.
+    const std::string reason = db_.error();
+    db_.close();
+    db_.failBecause(reason);
+  }
+  rows_.reset(new ErrorRows(db_));
+  return created && rows_->ready();
 }
 
-bool Run::openErrorDatabase(const std::string& path) {
-  // A connection left open by an interrupted run would otherwise leak.
-  closeErrorDatabase();
-  const bool opened = errorDb.open(path, db::OpenMode::kReadWrite);
-  errorRows.reset(new ErrorRows(errorDb));
-  return opened;
-}
-
-bool Run::createRunDatabase(const std::string& path) {
-  closeErrorDatabase();
-  // The schema fails on the tables of any file already there, so an
-  // earlier run's database is never written into.
-  if (!errorDb.open(path, db::OpenMode::kCreate) ||
-      !errorDb.execute(kBulkWriting) || !db::createErrorSchema(errorDb) ||
-      !db::createRunProblemsTable(errorDb))
-    return false;
-  errorRows.reset(new ErrorRows(errorDb));
-  return errorRows->ready();
-}
-
-bool Run::beginErrorTransaction() {
-  if (!errorDb.execute(kSyncedCommit)) return false;
-  errorTransaction.reset(new db::Transaction(errorDb));
-  if (errorTransaction->ok()) return true;
-  errorTransaction.reset();
+bool ErrorStore::begin() {
+  if (!db_.execute(kSyncedCommit)) return false;
+  transaction_.reset(new db::Transaction(db_));
+  if (transaction_->ok()) return true;
+  transaction_.reset();
   return false;
 }
 
-bool Run::endErrorTransaction() {
-  if (!errorTransaction) return false;
-  if (errorRows) errorRows->flush();
-  const bool committed = errorTransaction->commit();
-  errorTransaction.reset();
+bool ErrorStore::commit() {
+  if (!transaction_) return false;
+  flush();
+  const bool committed = transaction_->commit();
+  transaction_.reset();
   return committed;
 }
 
-void Run::closeErrorDatabase() {
+void ErrorStore::close() {
   // The transaction and the statements go first: a connection with live
   // statements stays open.
-  errorTransaction.reset();
-  errorRows.reset();
-  errorDb.close();
+  transaction_.reset();
+  rows_.reset();
+  db_.close();
 }
 
-bool Run::storageFailed() const {
-  return !callbackFailure.empty() || (errorRows && errorRows->failedRows() > 0);
+bool ErrorStore::keep() {
+  close();
+  return file_.keep();
 }
 
-std::string Run::storageFailure() const {
-  if (errorRows && errorRows->failedRows() > 0) return errorRows->firstFailure();
-  return callbackFailure;
+bool ErrorStore::failed() const {
+  return !callbackFailure_.empty() || (rows_ && rows_->failedRows() > 0);
+}
+
+std::string ErrorStore::failure() const {
+  if (rows_ && rows_->failedRows() > 0) return rows_->firstFailure();
+  return callbackFailure_;
+}
+
+void ErrorStore::failBecause(const std::string& reason) {
+  if (callbackFailure_.empty()) callbackFailure_ = reason;
+}
+
+void ErrorStore::flush() {
+  if (rows_) rows_->flush();
 }
 
 }  // namespace quillark

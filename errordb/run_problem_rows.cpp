@@ -1,21 +1,17 @@
 // The runproblems rows: what the run met, each distinct text once, written
 // in the run's transaction just before its commit so that they agree with
 // the rest of the file.
-#include <string>
-
-#include "layer/error_rows.h"
-#include "layer/problem_ledger.h"
-#include "layer/run_state.h"
+#include "errordb/error_rows.h"
+#include "errordb/error_store.h"
 
 namespace quillark {
 
-void Run::storeRunProblems(const ProblemLedger& ledger) {
-  if (!errorRows) return;
+void ErrorStore::storeRunProblems(const std::vector<RunProblem>& problems) {
+  if (!rows_) return;
   int number = 0;
-  for (const ProblemLedger::Entry& entry : ledger.entries()) {
-    errorRows->runProblem(++number, RowText{entry.text.data(), static_cast<int>(entry.text.size())},
-                          entry.occurrences, entry.firstRecord);
-  }
+  for (const RunProblem& problem : problems)
+    rows_->runProblem(++number, RowText{problem.text.data(), static_cast<int>(problem.text.size())},
+                      problem.occurrences, problem.firstRecord);
 }
 
 }  // namespace quillark
