@@ -59,7 +59,8 @@ void appendJsonString(std::string* out, std::string_view bytes, bool forHtml) {
     if (length > 1) {
       const unsigned last = static_cast<unsigned char>(bytes[i + length - 1]);
       // U+0085, U+2028 and U+2029 end a line for some readers of lines (and
-      // for older JavaScript), which would cut an object in two.
+      // U+2028 and U+2029 for JavaScript before ES2019), which would cut an
+      // object in two.
       const bool lineEnd = (length == 2 && c == 0xC2 && last == 0x85) ||
                            (length == 3 && c == 0xE2 &&
                             static_cast<unsigned char>(bytes[i + 1]) == 0x80 &&

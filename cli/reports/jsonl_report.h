@@ -15,7 +15,8 @@
 namespace quillark_cli {
 
 // The object of the run's problems with its line end; the empty text when
-// there are none, so that such a run's export is what it always was.
+// there are none: a run without problems exports only its failures and the
+// closing object.
 std::string problemsJson(const std::vector<RunProblem>& problems);
 
 // The object of one failed edit of `record`, without its line end.
