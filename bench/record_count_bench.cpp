@@ -11,7 +11,7 @@
 #include <string>
 
 #include "best_of.h"
-#include "cli/record_count.h"
+#include "cli/commands/record_count.h"
 #include "personnel_data.h"
 
 namespace {
