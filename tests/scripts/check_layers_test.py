@@ -58,7 +58,7 @@ FAULTY = dict(HEADERS, **{
 FAULTY_OUTPUT = (
     'cli/host/library.cpp:2: cli/host includes "cli/terminal/progress.h" of cli/terminal, '
     'which cli/host does not stand on\n'
-    'cli/reports/html.cpp:1: "database/gone.h" is no tracked file\n'
+    'cli/reports/html.cpp:1: "database/gone.h" is no file of the checkout\n'
     'gadgets/gadget.cpp: in a folder that scripts/check-layers does not place\n'
     'platform/platform.cpp:2: platform includes "layer/run.h" of layer, '
     'which platform does not stand on\n')
