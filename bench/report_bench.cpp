@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/host/quillark_library.h"
 #include "cli/reports/html_report.h"
 #include "cli/reports/jsonl_report.h"
-#include "cli/host/quillark_library.h"
-#include "support/error_database.h"
 #include "platform/platform.h"
+#include "support/error_database.h"
 
 namespace {
 
