@@ -37,7 +37,7 @@ namespace {
 // Uninitialize_API.
 quillark::EditsLayer* g_layer = nullptr;
 
-bool haveEngine() { return g_layer != nullptr && g_layer->engine != nullptr; }
+bool haveEngine() { return g_layer != nullptr && g_layer->engine() != nullptr; }
 
 // Copies `count` entries of a host array into `list`.  True when the array
 // is null although the count is positive (nothing is then read).
@@ -90,7 +90,7 @@ QUILLARK_API int QUILLARK_CALL OpenMetafile(const char* metafilePath) {
   if (!haveEngine() || metafilePath == nullptr) return -1;
   try {
     int dummyVersion = 0;
-    return g_layer->engine->openMetafile(std::string(metafilePath),
+    return g_layer->engine()->openMetafile(std::string(metafilePath),
                                          &dummyVersion);
   } catch (...) {
     return -1;
@@ -100,7 +100,7 @@ QUILLARK_API int QUILLARK_CALL OpenMetafile(const char* metafilePath) {
 QUILLARK_API int QUILLARK_CALL CloseMetafile(void) {
   if (!haveEngine()) return -1;
   try {
-    return g_layer->engine->closeMetafile();
+    return g_layer->engine()->closeMetafile();
   } catch (...) {
     return -1;
   }
@@ -108,11 +108,11 @@ QUILLARK_API int QUILLARK_CALL CloseMetafile(void) {
 
 QUILLARK_API int QUILLARK_CALL GetORVENRunStatus(void) {
   if (g_layer == nullptr) return QUILLARK_STATUS_NO_LAYER;
-  return g_layer->runStatus.load();
+  return g_layer->status();
 }
 
 QUILLARK_API void QUILLARK_CALL HaltORVEN(void) {
-  if (g_layer != nullptr) g_layer->haltRequested = true;
+  if (g_layer != nullptr) g_layer->halt();
 }
 
 QUILLARK_API int QUILLARK_CALL RunORVEN(
@@ -127,11 +127,9 @@ QUILLARK_API int QUILLARK_CALL RunORVEN(
     QuillarkProgressCallback progressCallback) {
   if (g_layer == nullptr) return -1;
   try {
-    if (g_layer->engine == nullptr) {
-      // The host's message, not a run's problem: not counted, so that no
-      // number of such calls can make the ledger's bound drop it.
-      g_layer->errorMessages.assign(
-          1, "Could not run ORVEN.  EditEngine did not load properly.");
+    if (g_layer->engine() == nullptr) {
+      // The host's message, not a run's problem.
+      g_layer->setHostMessage("Could not run ORVEN.  EditEngine did not load properly.");
       return -1;
     }
     quillark::RunRequest request;
@@ -179,19 +177,19 @@ QUILLARK_API int QUILLARK_CALL SetRunFolder(const char* folder) {
 
 QUILLARK_API int QUILLARK_CALL GetErrorMessageCount(void) {
   if (g_layer == nullptr) return -1;
-  return static_cast<int>(g_layer->errorMessages.size());
+  return static_cast<int>(g_layer->messages().size());
 }
 
 QUILLARK_API int QUILLARK_CALL GetErrorMessage(int index, char* buffer,
                                                int bufferSize) {
   if (g_layer == nullptr) return -1;
   if (index < 0 ||
-      static_cast<size_t>(index) >= g_layer->errorMessages.size())
+      static_cast<size_t>(index) >= g_layer->messages().size())
     return -1;
   // Refused rather than written past: a null buffer or no room at all for
   // the terminator.
   if (buffer == nullptr || bufferSize < 1) return -1;
-  const std::string& text = g_layer->errorMessages[static_cast<size_t>(index)];
+  const std::string& text = g_layer->messages()[static_cast<size_t>(index)];
   std::memset(buffer, 0, static_cast<size_t>(bufferSize));
   size_t n = text.size();
   if (n > static_cast<size_t>(bufferSize - 1))

@@ -12,12 +12,11 @@ namespace quillark {
 
 void EditsLayer::setEditOptions(const RunRequest& request, Run* state) {
   for (const EditOption& option : request.editOptionsList) {
-    if (engine->functions.Edit_SetEditOptions(
+    if (engine_->functions.Edit_SetEditOptions(
             state->engineHandle, option.value1, option.value2, option.value3,
             option.value4, option.value5, option.value6) != 0) {
-      addMessage("A problem occurred in setting edit options.");
-      state->log.line("A problem occurred in setting edit options.\n");
-      state->result = -1;
+      problem(state, "A problem occurred in setting edit options.",
+              "A problem occurred in setting edit options.\n");
     }
   }
 }
@@ -28,7 +27,7 @@ int EditsLayer::setOverrideFields(int handle, const std::string& layoutTag) {
   int result = 0;
   bool threw = false;
   try {
-    result = engine->declareOverrideFields(handle, layoutTag, &problems);
+    result = engine_->declareOverrideFields(handle, layoutTag, &problems);
   } catch (...) {
     threw = true;
     result = -1;

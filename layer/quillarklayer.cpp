@@ -7,23 +7,23 @@ namespace quillark {
 
 EditsLayer::EditsLayer() { reset(); }
 
-EditsLayer::~EditsLayer() { engine.reset(); }
+EditsLayer::~EditsLayer() { engine_.reset(); }
 
 void EditsLayer::reset() {
-  haltRequested = false;
-  runStatus = QUILLARK_STATUS_IDLE;
-  errorMessages.clear();
-  problems.clear();
+  haltRequested_ = false;
+  runStatus_ = QUILLARK_STATUS_IDLE;
+  messages_.clear();
+  problems_.clear();
 }
 
 int EditsLayer::initialise() {
   try {
-    engine.reset(new EditEngine());
+    engine_.reset(new EditEngine());
     return 0;
   } catch (const std::exception& e) {
-    errorMessages.clear();
-    errorMessages.push_back(e.what());
-    engine.reset();
+    messages_.clear();
+    messages_.push_back(e.what());
+    engine_.reset();
     return -1;
   }
 }

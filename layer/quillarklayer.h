@@ -6,9 +6,8 @@
 // Lifecycle: Initialize_API constructs it and calls initialise() once;
 // every run starts with reset(); Uninitialize_API destroys it.  Everything
 // runs on the host thread that calls the exports, the engine's callbacks
-// included, except haltRequested (written by HaltORVEN) and runStatus (read
-// by GetORVENRunStatus), which other threads touch while a run is going on
-// and which are therefore atomic.
+// included, except halt() (HaltORVEN) and status() (GetORVENRunStatus),
+// which other threads call while a run is going on.
 #ifndef QUILLARK_LAYER_QUILLARKLAYER_H_
 #define QUILLARK_LAYER_QUILLARKLAYER_H_
 
@@ -44,7 +43,7 @@ class EditsLayer : NoCopy {
 
   // Returns the status and the halt flag to their starting values and
   // empties the message list and the problem ledger.  Does not touch
-  // `engine`.
+  // the engine.
   void reset();
 
   // The run driver behind RunORVEN: 0, -1 or -2.  Never throws.  One run
@@ -63,28 +62,43 @@ class EditsLayer : NoCopy {
   // the layer object goes.
   int setRunFolder(const char* folder);
 
-  // Counts one problem text (without a trailing line feed) in `problems`
-  // and appends it to the message list unless that text was already kept
-  // ProblemLedger::kKeptPerText times (problem_ledger.h).
+  // Counts one problem text (without a trailing line feed) in the problem
+  // ledger and appends it to the message list unless that text was already
+  // kept ProblemLedger::kKeptPerText times (problem_ledger.h).
   void addMessage(const std::string& text) {
-    if (problems.admit(text)) errorMessages.push_back(text);
+    if (problems_.admit(text)) messages_.push_back(text);
   }
+  // Makes `text` the only message, uncounted: the host's, not a run's
+  // problem, so that no number of such calls can make the ledger drop it.
+  void setHostMessage(const std::string& text) { messages_.assign(1, text); }
+  // The message list the host reads back after each call.
+  const std::vector<std::string>& messages() const { return messages_; }
+
+  // The engine binding; null when the engine did not load (or before
+  // initialise()).
+  EditEngine* engine() { return engine_.get(); }
+  // The run status (QUILLARK_STATUS_*); any thread.
+  int status() const { return runStatus_.load(); }
+  // Asks the run going on to halt at its next record; any thread.  A run
+  // that begins later forgets it.
+  void halt() { haltRequested_ = true; }
+  bool haltRequested() const { return haltRequested_.load(); }
 
   // --- Edit options and override fields (options.cpp).  Declares to the
   // engine, on `handle`, every field of the layout whose name contains
   // "Over-ride".  0 or -1; its problems are messages.
   int setOverrideFields(int handle, const std::string& layoutTag);
 
+ private:
   // What outlives a run; the state of one run is its Run (run_state.h).
-  std::unique_ptr<EditEngine> engine;
-  std::atomic<bool> haltRequested{false};
-  std::atomic<int> runStatus{QUILLARK_STATUS_IDLE};
-  std::vector<std::string> errorMessages;
+  std::unique_ptr<EditEngine> engine_;
+  std::atomic<bool> haltRequested_{false};
+  std::atomic<int> runStatus_{QUILLARK_STATUS_IDLE};
+  std::vector<std::string> messages_;
   // Every text of the run in progress or the last one, counted; the source
   // of the runproblems rows and of the closing "not kept" message.
-  ProblemLedger problems;
+  ProblemLedger problems_;
 
- private:
   // How a phase of the run ended: the run goes on, or it has ended (its
   // result already made).
   enum class Phase { kGoOn, kEnded };

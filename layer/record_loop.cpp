@@ -40,12 +40,12 @@ EditsLayer::LoopEnd EditsLayer::recordLoop(const RunRequest& request,
     bool recordHasErrors = false;
     if (std::fgets(record, readLimit, data) == nullptr) break;
     s.store.beginRecord(s.currentRecord);
-    problems.atRecord(s.currentRecord);
+    problems_.atRecord(s.currentRecord);
     runEditSets(request, state, record, &errors_count, &recordHasErrors);
     if (s.store.failed()) return LoopEnd::kWriteFailed;
 
     if (errors_count == 0 && request.reportOptions.stopOnCleanRecord) {
-      runStatus = QUILLARK_STATUS_STOPPED_CLEAN;
+      runStatus_ = QUILLARK_STATUS_STOPPED_CLEAN;
       return LoopEnd::kStoppedClean;
     }
     ++s.processed;
@@ -61,7 +61,7 @@ EditsLayer::LoopEnd EditsLayer::recordLoop(const RunRequest& request,
                  std::to_string(s.processed) + "\n");
     ++s.currentRecord;
   }
-  problems.atNoRecord();
+  problems_.atNoRecord();
   checkDataFileRead(request, state);
 
   if (request.progressCallback != nullptr)
@@ -78,12 +78,11 @@ void EditsLayer::runEditSets(const RunRequest& request, Run* state,
     // Zeroed first: an engine call that fails without writing the count
     // must not count the previous record's errors again.
     *errors_count = 0;
-    if (engine->functions.Edit_RunEdits(s.engineHandle, tag, request.layoutTag,
+    if (engine_->functions.Edit_RunEdits(s.engineHandle, tag, request.layoutTag,
                                         record, request.runFlags, errors_count,
                                         &s.store, &ErrorStore::onEditFailure) == -1) {
       s.engineProblem(s.engineHandle, "Edit_RunEdits failed on record " +
                                           std::to_string(s.currentRecord) + ".");
-      s.result = -1;
     }
     s.cumulativeErrors += *errors_count;
     if (s.detailedErrorLimit > 0 &&
@@ -110,7 +109,7 @@ void EditsLayer::storeRecordRow(Run* state,
 bool EditsLayer::reportProgress(const RunRequest& request, Run* state) {
   Run& s = *state;
   if (!((request.progressCallback != nullptr && s.processed % 100 == 0) ||
-        haltRequested))
+        haltRequested_))
     return false;
   if (request.progressCallback != nullptr) {
     double elapsed = (platform::tickMillis() - s.startTicks) / 1000.0;
@@ -121,8 +120,8 @@ bool EditsLayer::reportProgress(const RunRequest& request, Run* state) {
     request.progressCallback(0, s.processed, s.total, s.errorRecords,
                              s.cumulativeErrors, remaining);
   }
-  if (!haltRequested) return false;
-  runStatus = QUILLARK_STATUS_HALTED;
+  if (!haltRequested_) return false;
+  runStatus_ = QUILLARK_STATUS_HALTED;
   return true;
 }
 

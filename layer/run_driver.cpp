@@ -2,8 +2,8 @@
 // as a sequence of phases (run_setup.cpp, run_database.cpp,
 // record_loop.cpp, run_finish.cpp).
 //
-// A problem appends its text, makes the result -1 and, where it has one,
-// writes its log line; the run goes on.  A fatal failure appends its text,
+// A problem appends its text, marks the run (Run::result() is then -1) and,
+// where it has one, writes its log line; the run goes on.  A fatal failure appends its text,
 // sets the status to failed, closes the run's metafile handle where one is
 // open, writes its log line and ends the run with -1.  What the run holds
 // (lock, log, metafile handle, data file, temporary database) is owned by
@@ -50,10 +50,10 @@ int EditsLayer::run(const RunRequest& request) {
     Run state(*this);
     result = runSteps(request, &state);
   } catch (const std::exception& e) {
-    runStatus = QUILLARK_STATUS_FAILED;
+    runStatus_ = QUILLARK_STATUS_FAILED;
     addMessage(e.what());
   } catch (...) {
-    runStatus = QUILLARK_STATUS_FAILED;
+    runStatus_ = QUILLARK_STATUS_FAILED;
     addMessage("An unexpected exception ended the run.");
   }
   // Nothing more to release after an exception: the run's state went with
@@ -65,8 +65,8 @@ int EditsLayer::run(const RunRequest& request) {
 
 void EditsLayer::closeMessageList() noexcept {
   try {
-    const std::string closing = problems.closingMessage();
-    if (!closing.empty()) errorMessages.push_back(closing);
+    const std::string closing = problems_.closingMessage();
+    if (!closing.empty()) messages_.push_back(closing);
   } catch (...) {
     // Out of memory: the list keeps what it has.
   }
@@ -97,7 +97,7 @@ int EditsLayer::runSteps(const RunRequest& request, Run* state) {
 int EditsLayer::fatal(Run* state, const std::string& text,
                       const char* logLine) {
   addMessage(text);
-  runStatus = QUILLARK_STATUS_FAILED;
+  runStatus_ = QUILLARK_STATUS_FAILED;
   state->metafile.close();
   if (logLine != nullptr) state->log.line(logLine);
   state->log.close();
@@ -107,7 +107,7 @@ int EditsLayer::fatal(Run* state, const std::string& text,
 void EditsLayer::problem(Run* state, const std::string& text,
                          const char* logLine) {
   addMessage(text);
-  state->result = -1;
+  state->markProblem();
   if (logLine != nullptr) state->log.line(logLine);
 }
 
@@ -120,10 +120,10 @@ int EditsLayer::writeFailure(Run* state) {
 }
 
 void Run::engineProblem(int handle, const std::string& fallback, EngineTexts which) {
-  callbackProblem = true;
+  markProblem();
   int error_count = 0;
   int appended = 0;
-  const EngineFunctions& fn = layer.engine->functions;
+  const EngineFunctions& fn = layer.engine()->functions;
   if (fn.Edit_GetEngineErrorsCount(handle, &error_count) == 0) {
     for (int i = 1; i <= error_count; ++i) {
       char error_buffer[1000] = {0};

@@ -48,7 +48,7 @@ int EditsLayer::finishRun(const RunRequest& request, Run* state,
       temp_error_messages = 0, temp_warning_messages = 0;
   for (const char* tag : request.editSetTagList) {
     // Its failure loses the set's summaries: a problem, not silence.
-    if (engine->functions.Edit_GetRunEditsSummary(
+    if (engine_->functions.Edit_GetRunEditsSummary(
             s.engineHandle, tag, request.layoutTag, summaryFlag, &temp_errors,
             &temp_warnings, &temp_skips, &temp_error_messages,
             &temp_warning_messages, &s.store, &ErrorStore::onEditSummary) != 0)
@@ -65,7 +65,7 @@ int EditsLayer::finishRun(const RunRequest& request, Run* state,
   info->totalErrorMessages = s.store.totalErrorMessages();
   info->totalWarningMessages = s.store.totalWarningMessages();
   s.store.storeRunInformation(*info);
-  s.store.storeRunProblems(problems.entries());
+  s.store.storeRunProblems(problems_.entries());
   s.store.flush();  // the rows still held, before the check
   if (s.store.failed() || !s.store.commit()) {
     if (!s.store.failed()) s.store.failBecause(s.store.databaseError());
@@ -83,10 +83,9 @@ int EditsLayer::finishRun(const RunRequest& request, Run* state,
             "Could not write the edits report.\n");
   s.log.line("Finished writing edits report.");
   s.log.close();
-  if (s.callbackProblem) s.result = -1;
   // A halted run keeps its status.
-  if (runStatus == QUILLARK_STATUS_RUNNING) runStatus = QUILLARK_STATUS_FINISHED;
-  return s.result;
+  if (runStatus_ == QUILLARK_STATUS_RUNNING) runStatus_ = QUILLARK_STATUS_FINISHED;
+  return s.result();
 }
 
 int EditsLayer::stopAfterCleanRecord(Run* state) {

@@ -28,24 +28,24 @@ int EditsLayer::setRunFolder(const char* folder) {
   if (running_) {
     // Only the run's own thread may touch its message list.
     if (runThread_.load() == std::this_thread::get_id())
-      errorMessages.push_back("The run folder cannot change while a run is going.");
+      messages_.push_back("The run folder cannot change while a run is going.");
     return -1;
   }
-  errorMessages.clear();
+  messages_.clear();
   if (folder == nullptr || *folder == '\0') {
     chosenFolder_.clear();
     return 0;
   }
   const std::string given = folder;
   if (!platform::isDirectory(given)) {
-    errorMessages.push_back("Run folder is not an existing folder: " + given);
+    messages_.push_back("Run folder is not an existing folder: " + given);
     return -1;
   }
   // Made absolute now, so that a host changing its current directory later
   // still runs in the folder it checked.
   const std::string absolute = platform::absolutePath(given);
   if (absolute.empty()) {
-    errorMessages.push_back("Could not find the current folder for the run folder " + given);
+    messages_.push_back("Could not find the current folder for the run folder " + given);
     return -1;
   }
   chosenFolder_ = withSeparator(absolute);

@@ -43,7 +43,7 @@ void EditsLayer::beginRun(const RunRequest& request, Run* state) {
   reset();
   state->detailedErrorLimit = request.detailedErrorLimit;
   state->total = rangeTotal(request.firstRecord, request.lastRecord);
-  runStatus = QUILLARK_STATUS_RUNNING;
+  runStatus_ = QUILLARK_STATUS_RUNNING;
 }
 
 EditsLayer::Phase EditsLayer::checkArguments(const RunRequest& request,
@@ -79,7 +79,7 @@ void EditsLayer::openRunLog(Run* state) {
 
 EditsLayer::Phase EditsLayer::openRunMetafile(const RunRequest& request,
                                               Run* state) {
-  if (!state->metafile.open(engine->functions, &state->engineHandle,
+  if (!state->metafile.open(engine_->functions, &state->engineHandle,
                             request.metafilePath)) {
     fatal(state, "Could not initialize metafile.",
           "Could not initialize metafile.\n");
@@ -137,16 +137,16 @@ EditsLayer::Phase EditsLayer::measureDataFile(const RunRequest& request,
 
 void EditsLayer::readCatalogue(const RunRequest& request, Run* state,
                                RunInformation* info) {
-  if (engine->getLayoutInfo(state->engineHandle, request.layoutTag,
+  if (engine_->getLayoutInfo(state->engineHandle, request.layoutTag,
                             &info->layoutName, &info->layoutAgency) < 0)
     problem(state, "A problem occurred in retrieving record layout information.",
             "A problem occurred in retrieving record layout information.\n");
   info->layoutTag = request.layoutTag;
-  if (engine->getEditSets(state->engineHandle, &info->editSets) < 0)
+  if (engine_->getEditSets(state->engineHandle, &info->editSets) < 0)
     problem(state, "A problem occurred in retrieving editset information.",
             "A problem occurred in retrieving editset information.\n");
 
-  EngineFunctions& fn = engine->functions;
+  EngineFunctions& fn = engine_->functions;
   char version_buffer[128] = {0};
   if (fn.Edit_GetEngineVersion(version_buffer, sizeof version_buffer) != 0)
     state->engineProblem(state->engineHandle, "Edit_GetEngineVersion failed.",
@@ -163,7 +163,7 @@ void EditsLayer::readCatalogue(const RunRequest& request, Run* state,
 EditsLayer::Phase EditsLayer::loadEditSets(const RunRequest& request,
                                            Run* state) {
   Run& s = *state;
-  EngineFunctions& fn = engine->functions;
+  EngineFunctions& fn = engine_->functions;
   // A set that fails to load stays in the list and is still run.
   for (const char* tag : request.editSetTagList) {
     fn.Edit_UnloadEditSet(state->engineHandle, tag, request.layoutTag);
@@ -172,7 +172,7 @@ EditsLayer::Phase EditsLayer::loadEditSets(const RunRequest& request,
   }
   s.log.line("Editsets loaded.\n");
 
-  if (engine->getFieldInfo(state->engineHandle, request.layoutTag,
+  if (engine_->getFieldInfo(state->engineHandle, request.layoutTag,
                            request.identifierTagList, &s.recordIdentifiers) != 0)
     problem(state, "A problem occurred in retrieving report identifiers.",
             "A problem occurred in retrieving report identifiers.\n");
@@ -183,7 +183,7 @@ EditsLayer::Phase EditsLayer::loadEditSets(const RunRequest& request,
   }
   if (s.identifierEnd > s.recordSize)
     s.paddedBuffer.assign(static_cast<size_t>(s.identifierEnd), ' ');
-  if (engine->getFieldInfo(state->engineHandle, request.layoutTag,
+  if (engine_->getFieldInfo(state->engineHandle, request.layoutTag,
                            request.sortedIdentifierTagList,
                            &s.sortedIdentifiers) != 0)
     problem(state, "A problem occurred in retrieving sorted report identifiers.",
@@ -199,7 +199,7 @@ EditsLayer::Phase EditsLayer::loadEditSets(const RunRequest& request,
   }
   // The failure callback asks the run's metafile for a failed edit's
   // fields; what goes wrong there is the engine's problem of the run.
-  state->store.useEngine(&engine->functions, state->engineHandle,
+  state->store.useEngine(&engine_->functions, state->engineHandle,
                          [state](const std::string& fallback) {
                            state->engineProblem(state->engineHandle, fallback);
                          });

@@ -93,7 +93,6 @@ struct Run : NoCopy {
   std::string folder;  // the run folder (the executable's by default), ending in its separator
   std::uint64_t startTicks = 0;
   std::time_t startTime = 0;
-  int result = 0;  // -1 once any problem was met
 
   int recordSize = 0;
   std::vector<char> recordBuffer;  // recordSize + 3 bytes
@@ -114,10 +113,6 @@ struct Run : NoCopy {
   int currentRecord = 0;
   int detailedErrorLimit = 0;
 
-  // Set when the engine met a problem (engineProblem); the run driver turns
-  // it into its result.
-  bool callbackProblem = false;
-
   // The run's error database, declared last so that it goes first: its
   // connection closed, its temporary file removed unless it was kept.
   ErrorStore store;
@@ -132,6 +127,16 @@ struct Run : NoCopy {
   // failure goes without a message; marks the run as having met a problem.
   void engineProblem(int handle, const std::string& fallback,
                      EngineTexts which = EngineTexts::kAnswered);
+
+  // The outcome of a run that reaches its end, decided here alone: 0, or
+  // -1 once any problem was marked (the layer's problems, the engine's,
+  // those of the callbacks).  A run that ends early answers for itself
+  // (-1 failed, -2 stopped after a clean record).
+  void markProblem() { problemMet_ = true; }
+  int result() const { return problemMet_ ? -1 : 0; }
+
+ private:
+  bool problemMet_ = false;
 };
 
 }  // namespace quillark

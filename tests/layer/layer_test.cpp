@@ -22,15 +22,15 @@ using testing_support::TempDir;
 namespace {
 
 void expectResetState(const EditsLayer& layer) {
-  EXPECT_FALSE(layer.haltRequested.load());
-  EXPECT_EQ(layer.runStatus.load(), 0);
-  EXPECT_TRUE(layer.errorMessages.empty());
+  EXPECT_FALSE(layer.haltRequested());
+  EXPECT_EQ(layer.status(), 0);
+  EXPECT_TRUE(layer.messages().empty());
 }
 
 TEST(EditsLayerTest, ConstructionIsAResetWithoutEngine) {
   EditsLayer layer;
   expectResetState(layer);
-  EXPECT_EQ(layer.engine, nullptr);
+  EXPECT_EQ(layer.engine(), nullptr);
 }
 
 // Every run starts from a fresh Run: nothing of the previous one's failure
@@ -49,7 +49,7 @@ TEST(EditsLayerTest, ARunStartsFromItsStartingValues) {
   EXPECT_TRUE(run.store.detailsEnabled());
   EXPECT_EQ(run.store.totalErrorMessages(), 0);
   EXPECT_EQ(run.store.totalWarningMessages(), 0);
-  EXPECT_FALSE(run.callbackProblem);
+  EXPECT_EQ(run.result(), 0);
   EXPECT_EQ(run.store.failure(), "");
   EXPECT_FALSE(const_cast<quillark::Run&>(run).store.connection().isOpen());
   EXPECT_FALSE(run.store.failed());
@@ -58,15 +58,18 @@ TEST(EditsLayerTest, ARunStartsFromItsStartingValues) {
 TEST(EditsLayerTest, ResetRestoresEveryRunFieldButKeepsTheEngine) {
   EditsLayer layer;
   ASSERT_EQ(layer.initialise(), 0);
-  ASSERT_NE(layer.engine, nullptr);
-  EXPECT_TRUE(layer.errorMessages.empty());
-  quillark::EditEngine* engine = layer.engine.get();
-  layer.haltRequested = true;
-  layer.runStatus = 3;
-  layer.errorMessages.push_back("old");
+  ASSERT_NE(layer.engine(), nullptr);
+  EXPECT_TRUE(layer.messages().empty());
+  quillark::EditEngine* engine = layer.engine();
+  // A refused run leaves a status and a message behind; a halt is asked.
+  EXPECT_EQ(layer.run(quillark::RunRequest()), -1);
+  layer.halt();
+  ASSERT_NE(layer.status(), 0);
+  ASSERT_FALSE(layer.messages().empty());
+  ASSERT_TRUE(layer.haltRequested());
   layer.reset();
   expectResetState(layer);
-  EXPECT_EQ(layer.engine.get(), engine);
+  EXPECT_EQ(layer.engine(), engine);
 }
 
 class LayerRunTest : public ::testing::Test {
@@ -115,11 +118,11 @@ TEST_F(LayerRunTest, SetUpFailuresEndTheRun) {
     probe.resetFaults();
     request.metafilePath = c.metafile;
     request.dataFileName = c.dataFile;
-    layer.haltRequested = true;  // forgotten by the run's reset
+    layer.halt();  // forgotten by the run's reset
     EXPECT_EQ(layer.run(request), -1) << c.message;
-    EXPECT_EQ(layer.runStatus.load(), 4) << c.message;
-    EXPECT_EQ(layer.errorMessages, std::vector<std::string>{c.message});
-    EXPECT_FALSE(layer.haltRequested.load());
+    EXPECT_EQ(layer.status(), 4) << c.message;
+    EXPECT_EQ(layer.messages(), std::vector<std::string>{c.message});
+    EXPECT_FALSE(layer.haltRequested());
     EXPECT_EQ(log(), c.log);
     EXPECT_EQ(probe.callCount("Edit_Exit"), c.exits) << c.message;
     EXPECT_EQ(probe.openHandles(), 0) << c.message;
@@ -130,7 +133,7 @@ TEST_F(LayerRunTest, ARunThatEndsClosesTheHandleItLeftOpen) {
   int handle = -1;
   {
     auto owned = std::make_unique<quillark::Run>(layer);
-    ASSERT_TRUE(owned->metafile.open(layer.engine->functions,
+    ASSERT_TRUE(owned->metafile.open(layer.engine()->functions,
                                      &owned->engineHandle, metafile.c_str()));
     handle = owned->engineHandle;
     probe.resetFaults();

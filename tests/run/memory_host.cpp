@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   request.reportOptions.reportSelection = QUILLARK_SELECT_NONE;
   const int result = layer.run(request);
   std::ofstream out(argv[3], std::ios::binary);
-  out << result << " " << layer.errorMessages.size() << " "
+  out << result << " " << layer.messages().size() << " "
       << quillark::platform::peakMemoryBytes() << "\n";
   return out.good() ? 0 : 4;
 }

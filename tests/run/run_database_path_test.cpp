@@ -103,11 +103,11 @@ TEST_F(RunTest, AReadOnlyErrorDatabaseIsKept) {
   fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   request.configuration = "after";
   const int result = layer.run(request);
-  const int status = layer.runStatus.load();
+  const int status = layer.status();
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(result, -1);
   EXPECT_EQ(status, QUILLARK_STATUS_FAILED);
-  EXPECT_EQ(layer.errorMessages, std::vector<std::string>{"Could not create error database."});
+  EXPECT_EQ(layer.messages(), std::vector<std::string>{"Could not create error database."});
   EXPECT_EQ(testing_support::readFile(path), before);
   EXPECT_FALSE(fileExists(path + ".new"));
   EXPECT_NE(log().find("Could not create error database.\r\n"), std::string::npos);

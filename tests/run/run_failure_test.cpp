@@ -97,8 +97,8 @@ TEST_F(RunFailureTest, RefusedArgumentsTouchNeitherTheLogNorTheEngine) {
     c.change(&refused);
     probe.resetFaults();
     EXPECT_EQ(layer.run(refused), -1) << c.message;
-    EXPECT_EQ(layer.runStatus.load(), 4) << c.message;
-    EXPECT_EQ(layer.errorMessages, std::vector<std::string>{c.message});
+    EXPECT_EQ(layer.status(), 4) << c.message;
+    EXPECT_EQ(layer.messages(), std::vector<std::string>{c.message});
     EXPECT_EQ(probe.callCount(nullptr), 0) << c.message;
     EXPECT_EQ(log(), "earlier log") << c.message;
     EXPECT_FALSE(fileExists(errorDatabasePath()));
@@ -116,8 +116,8 @@ TEST_F(RunFailureTest, ARunLogThatCannotBeCreatedIsAProblem) {
   fs::remove(quillark::runLogPath(), ec);
   ASSERT_TRUE(fs::create_directory(quillark::runLogPath()));
   EXPECT_EQ(layer.run(request), -1);
-  EXPECT_EQ(layer.runStatus.load(), 2);
-  EXPECT_EQ(layer.errorMessages, std::vector<std::string>{"Could not open run log."});
+  EXPECT_EQ(layer.status(), 2);
+  EXPECT_EQ(layer.messages(), std::vector<std::string>{"Could not open run log."});
   EXPECT_EQ(scalar("SELECT value FROM editrun WHERE key = 'Processed Records'"), "30");
 }
 
@@ -147,8 +147,8 @@ TEST_F(RunFailureTest, AnErrorDatabaseThatCannotBePreparedEndsTheRun) {
     withReport();
     probe.resetFaults();
     EXPECT_EQ(layer.run(request), -1) << c.name;
-    EXPECT_EQ(layer.runStatus.load(), 4) << c.name;
-    EXPECT_EQ(layer.errorMessages,
+    EXPECT_EQ(layer.status(), 4) << c.name;
+    EXPECT_EQ(layer.messages(),
               std::vector<std::string>{"Could not create error database."})
         << c.name;
     const std::string text = log();
@@ -175,8 +175,8 @@ TEST_F(RunFailureTest, ADatabaseAnotherProgramHoldsOpenIsFoundAtSetUp) {
     // Windows cannot rename over a file held open: refused before any
     // record runs, the held file untouched.
     EXPECT_EQ(result, -1);
-    EXPECT_EQ(layer.runStatus.load(), 4);
-    EXPECT_EQ(layer.errorMessages,
+    EXPECT_EQ(layer.status(), 4);
+    EXPECT_EQ(layer.messages(),
               std::vector<std::string>{"Could not create error database."});
     EXPECT_EQ(probe.callCount("Edit_RunEdits"), 0);
     EXPECT_EQ(configurationOfDatabase(), "previous");
@@ -203,10 +203,10 @@ TEST_F(RunFailureTest, LostRowsEndTheRunFailedAndKeepThePreviousDatabase) {
       result = layer.run(request);
     }
     EXPECT_EQ(result, -1) << sticky;
-    EXPECT_EQ(layer.runStatus.load(), 4) << sticky;
-    ASSERT_FALSE(layer.errorMessages.empty());
+    EXPECT_EQ(layer.status(), 4) << sticky;
+    ASSERT_FALSE(layer.messages().empty());
     const std::string expected = "Could not write the error database.: disk I/O error";
-    EXPECT_EQ(layer.errorMessages.back(), expected) << sticky;
+    EXPECT_EQ(layer.messages().back(), expected) << sticky;
     const std::string text = log();
     EXPECT_EQ(text.substr(text.size() - expected.size() - 2), expected + "\r\n");
     EXPECT_EQ(configurationOfDatabase(), "previous") << sticky;
@@ -221,7 +221,7 @@ TEST_F(RunFailureTest, AKilledRunsTemporaryFilesDoNotReachTheNextRun) {
   ASSERT_TRUE(testing_support::writeFile(errorDatabasePath() + ".new", "half a database"));
   ASSERT_TRUE(testing_support::writeFile(errorDatabasePath() + ".new-journal",
                                          std::string(4096, 'j')));
-  EXPECT_EQ(layer.run(request), 0) << ::testing::PrintToString(layer.errorMessages);
+  EXPECT_EQ(layer.run(request), 0) << ::testing::PrintToString(layer.messages());
   EXPECT_EQ(configurationOfDatabase(), "config");
   EXPECT_FALSE(temporaryFileLeft());
 }
@@ -254,7 +254,7 @@ TEST_F(RunFailureTest, AHotJournalOfTheEarlierDatabaseIsNotPlayedIntoTheNewOne) 
 
   // A run of other records, so that the old pages cannot pass for new ones.
   writeData(12, 0.9);
-  EXPECT_EQ(layer.run(request), 0) << ::testing::PrintToString(layer.errorMessages);
+  EXPECT_EQ(layer.run(request), 0) << ::testing::PrintToString(layer.messages());
   EXPECT_FALSE(fileExists(journal));
   // Read as a host would, through a connection that may write: a journal
   // still there would be played back into the new file now.
@@ -276,8 +276,8 @@ TEST_F(RunFailureTest, AnotherRunHoldingTheFolderIsRefusedAtOnce) {
             quillark::platform::LockResult::kLocked);
   probe.resetFaults();
   EXPECT_EQ(layer.run(request), -1);
-  EXPECT_EQ(layer.runStatus.load(), 4);
-  EXPECT_EQ(layer.errorMessages,
+  EXPECT_EQ(layer.status(), 4);
+  EXPECT_EQ(layer.messages(),
             std::vector<std::string>{"Another run is using the error database."});
   EXPECT_EQ(probe.callCount(nullptr), 0);
   EXPECT_EQ(log(), "the other run's log");
@@ -295,10 +295,10 @@ size_t g_messagesDuringNested = 0;
 
 void startSecondRun(int processed) {
   if (processed != 100) return;
-  const size_t before = g_nestedLayer->errorMessages.size();
+  const size_t before = g_nestedLayer->messages().size();
   g_nestedResult = g_nestedLayer->run(*g_nestedRequest);
-  g_statusDuringNested = g_nestedLayer->runStatus.load();
-  g_messagesDuringNested = g_nestedLayer->errorMessages.size() - before;
+  g_statusDuringNested = g_nestedLayer->status();
+  g_messagesDuringNested = g_nestedLayer->messages().size() - before;
 }
 
 TEST_F(RunFailureTest, ASecondRunWhileOneIsGoingChangesNothing) {
@@ -311,7 +311,7 @@ TEST_F(RunFailureTest, ASecondRunWhileOneIsGoingChangesNothing) {
   EXPECT_EQ(g_nestedResult, -1);
   EXPECT_EQ(g_statusDuringNested, 1);
   EXPECT_EQ(g_messagesDuringNested, 0u);
-  EXPECT_EQ(layer.runStatus.load(), 2);
+  EXPECT_EQ(layer.status(), 2);
   EXPECT_EQ(g_progress.back().processed, 300);
 }
 
@@ -324,16 +324,16 @@ TEST_F(RunFailureTest, TwoThreadsStartingARunAtOnceRunOneAtATime) {
   second.join();
   EXPECT_TRUE(testing_support::ranOneAtATime(results[0], results[1]))
       << results[0] << " " << results[1];
-  EXPECT_EQ(layer.runStatus.load(), 2);
-  EXPECT_TRUE(layer.errorMessages.empty());
+  EXPECT_EQ(layer.status(), 2);
+  EXPECT_TRUE(layer.messages().empty());
   EXPECT_EQ(scalar("SELECT value FROM editrun WHERE key = 'Processed Records'"), "20000");
 }
 
 TEST_F(RunFailureTest, ADataFileThatIsAFolderCannotBeOpened) {
   request.dataFileName = dir.path().c_str();
   EXPECT_EQ(layer.run(request), -1);
-  EXPECT_EQ(layer.runStatus.load(), 4);
-  EXPECT_EQ(layer.errorMessages, std::vector<std::string>{"Could not open data file."});
+  EXPECT_EQ(layer.status(), 4);
+  EXPECT_EQ(layer.messages(), std::vector<std::string>{"Could not open data file."});
   EXPECT_EQ(log(), "Metafile initialized.\r\nCould not open data file.");
 }
 
@@ -352,8 +352,8 @@ TEST_F(RunFailureTest, ADataFileCutShortUnderTheRunIsAProblem) {
   g_truncatedFile = dataFile;
   g_onProgress = truncateDataFile;
   EXPECT_EQ(layer.run(request), -1);
-  EXPECT_EQ(layer.runStatus.load(), 2);
-  EXPECT_EQ(layer.errorMessages, std::vector<std::string>{"Could not read data file."});
+  EXPECT_EQ(layer.status(), 2);
+  EXPECT_EQ(layer.messages(), std::vector<std::string>{"Could not read data file."});
   const int processed = g_progress.back().processed;
   EXPECT_LT(processed, 1000);
   EXPECT_EQ(scalar("SELECT value FROM editrun WHERE key = 'Processed Records'"),
@@ -366,8 +366,8 @@ TEST_F(RunFailureTest, AReportThatCannotBeWrittenIsAProblem) {
   request.reportOptions.reportSelection = QUILLARK_SELECT_DETAILED;
   request.reportOptions.reportFileName = report.c_str();
   EXPECT_EQ(layer.run(request), -1);
-  EXPECT_EQ(layer.runStatus.load(), 2);
-  EXPECT_EQ(layer.errorMessages,
+  EXPECT_EQ(layer.status(), 2);
+  EXPECT_EQ(layer.messages(),
             std::vector<std::string>{"Could not write the edits report."});
   const std::string text = log();
   const std::string tail =
@@ -400,8 +400,8 @@ TEST_F(RunFailureTest, EngineCallsThatLoseDataAreProblems) {
     if (c.text == nullptr)
       probe.Orven_TestControl(ORVEN_TEST_FAIL_ALL, "Edit_GetEngineErrorsCount", 0, "");
     EXPECT_EQ(layer.run(request), -1) << c.function;
-    EXPECT_EQ(layer.runStatus.load(), 2) << c.function;
-    EXPECT_EQ(layer.errorMessages, c.messages) << c.function;
+    EXPECT_EQ(layer.status(), 2) << c.function;
+    EXPECT_EQ(layer.messages(), c.messages) << c.function;
   }
 }
 
@@ -429,7 +429,7 @@ TEST_F(RunFailureTest, ARunEditsFailureAfterAFailingRecordCountsNoErrors) {
   request.lastRecord = k + 1;
   probe.Orven_TestControl(ORVEN_TEST_FAIL_NTH, "Edit_RunEdits", 2, "refused");
   EXPECT_EQ(layer.run(request), -1);
-  EXPECT_EQ(layer.errorMessages, std::vector<std::string>{"refused"});
+  EXPECT_EQ(layer.messages(), std::vector<std::string>{"refused"});
   ASSERT_FALSE(g_progress.empty());
   EXPECT_EQ(g_progress.back().processed, 2);
   EXPECT_EQ(g_progress.back().errorRecords, 1);
@@ -447,8 +447,8 @@ TEST_F(RunFailureTest, ARunEndedByAnExceptionLeavesThePreviousDatabase) {
   request.progressCallback = recordProgress;
   g_onProgress = throwAtRecord100;
   EXPECT_EQ(layer.run(request), -1);
-  EXPECT_EQ(layer.runStatus.load(), 4);
-  EXPECT_EQ(layer.errorMessages, std::vector<std::string>{"the host gave up"});
+  EXPECT_EQ(layer.status(), 4);
+  EXPECT_EQ(layer.messages(), std::vector<std::string>{"the host gave up"});
   EXPECT_EQ(configurationOfDatabase(), "previous");
   EXPECT_FALSE(temporaryFileLeft());
   EXPECT_EQ(probe.openHandles(), 0);
@@ -464,10 +464,10 @@ int ORVEN_CALL errorFillingItsBuffer(int, int, char* buffer, int size) {
 
 TEST_F(RunFailureTest, AnEngineTextThatFillsItsBufferEndsInsideIt) {
   writeData(1);
-  layer.engine->functions.Edit_GetEngineErrorByIndex = errorFillingItsBuffer;
+  layer.engine()->functions.Edit_GetEngineErrorByIndex = errorFillingItsBuffer;
   probe.Orven_TestControl(ORVEN_TEST_FAIL_NTH, "Edit_RunEdits", 1, "refused");
   EXPECT_EQ(layer.run(request), -1);
-  EXPECT_EQ(layer.errorMessages, std::vector<std::string>{std::string(999, 'e')});
+  EXPECT_EQ(layer.messages(), std::vector<std::string>{std::string(999, 'e')});
 }
 
 }  // namespace

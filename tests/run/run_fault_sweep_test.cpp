@@ -66,11 +66,11 @@ class FaultSweepTest : public RunTest {
         result = layer.run(request);
         injected = fault::injected();
       }
-      const int status = layer.runStatus.load();
+      const int status = layer.status();
       SCOPED_TRACE("call " + std::to_string(n) + " of " + std::to_string(calls) +
                    ": result " + std::to_string(result) + ", status " +
                    std::to_string(status) + ", " +
-                   ::testing::PrintToString(layer.errorMessages));
+                   ::testing::PrintToString(layer.messages()));
       EXPECT_EQ(probe.openHandles(), 0);
       // Every file, connection and lock the run opened it also closed.
       EXPECT_EQ(testing_support::openDescriptors(), descriptors);
@@ -89,7 +89,7 @@ class FaultSweepTest : public RunTest {
         }
       } else {
         EXPECT_EQ(result, -1);
-        EXPECT_FALSE(layer.errorMessages.empty());
+        EXPECT_FALSE(layer.messages().empty());
       }
       if (status == 4) {
         EXPECT_EQ(testing_support::readFile(errorDatabasePath()), before);

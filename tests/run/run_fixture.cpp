@@ -16,7 +16,7 @@ void recordProgress(int zero, int processed, int total, int errorRecords,
   EXPECT_EQ(zero, 0);
   g_progress.push_back({processed, total, errorRecords, errors, remaining});
   if (g_haltLayer != nullptr && processed == g_haltAt)
-    g_haltLayer->haltRequested = true;
+    g_haltLayer->halt();
   if (g_onProgress != nullptr) g_onProgress(processed);
 }
 

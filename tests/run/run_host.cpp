@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   request.progressCallback = waitAtTheGate;
   const int result = layer.run(request);
   std::ofstream out(argv[3], std::ios::binary);
-  out << result << " " << layer.runStatus.load() << "\n";
-  for (const std::string& message : layer.errorMessages) out << message << "\n";
+  out << result << " " << layer.status() << "\n";
+  for (const std::string& message : layer.messages()) out << message << "\n";
   return 0;
 }

@@ -24,8 +24,8 @@ int ORVEN_CALL recordRecords(int, const char*, const char*, const char* record, 
 
 TEST_F(RunTest, ALongLineIsReadInPiecesOfRecordSizePlusTwo) {
   request.editSetTagList = {"PERS_CORE"};
-  const auto engineRunEdits = layer.engine->functions.Edit_RunEdits;
-  layer.engine->functions.Edit_RunEdits = recordRecords;
+  const auto engineRunEdits = layer.engine()->functions.Edit_RunEdits;
+  layer.engine()->functions.Edit_RunEdits = recordRecords;
   using Records = std::vector<std::pair<int, std::string>>;
   // The first record is four characters long; the second line is as long,
   // then one, two and ten characters longer.
@@ -42,7 +42,7 @@ TEST_F(RunTest, ALongLineIsReadInPiecesOfRecordSizePlusTwo) {
   for (const auto& c : cases) {
     ASSERT_TRUE(testing_support::writeFile(dataFile, "AAAA\n" + c.line + "\nCCCC\n"));
     g_records.clear();
-    EXPECT_EQ(layer.run(request), 0) << ::testing::PrintToString(layer.errorMessages);
+    EXPECT_EQ(layer.run(request), 0) << ::testing::PrintToString(layer.messages());
     EXPECT_EQ(g_records, c.records) << c.line.size() << " characters";
     EXPECT_EQ(scalar("SELECT value FROM editrun WHERE key = 'Processed Records'"),
               std::to_string(c.records.size()))
@@ -54,7 +54,7 @@ TEST_F(RunTest, ALongLineIsReadInPiecesOfRecordSizePlusTwo) {
   g_records.clear();
   EXPECT_EQ(layer.run(request), 0);
   EXPECT_EQ(g_records, (Records{{3, "BB\n"}, {4, "CCCC\n"}}));
-  layer.engine->functions.Edit_RunEdits = engineRunEdits;
+  layer.engine()->functions.Edit_RunEdits = engineRunEdits;
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ std::string problemRows() {
 
 TEST_F(RunTest, ARunsDatabaseHasTheTenStatementsThenTheRunProblemsTable) {
   writeData(5);
-  ASSERT_EQ(layer.run(request), 0) << ::testing::PrintToString(layer.errorMessages);
+  ASSERT_EQ(layer.run(request), 0) << ::testing::PrintToString(layer.messages());
   std::string expected;
   for (const std::string& sql : quillark::db::errorDatabaseSchema())
     expected += sql.substr(0, sql.size() - 1) + "\n";
@@ -89,9 +89,9 @@ TEST_F(RunTest, AProblemRowThatCannotBeWrittenFailsTheRun) {
       fault::ScopedFault armed(fault::Site::kSqlite, n);
       EXPECT_EQ(layer.run(request), -1) << "call " << n;
     }
-    if (layer.runStatus.load() == QUILLARK_STATUS_FAILED) {
+    if (layer.status() == QUILLARK_STATUS_FAILED) {
       EXPECT_EQ(testing_support::readFile(errorDatabasePath()), before) << "call " << n;
-      if (layer.errorMessages.back() == "Could not write the error database.: disk I/O error")
+      if (layer.messages().back() == "Could not write the error database.: disk I/O error")
         ++writeFailures;
     }
   }
@@ -107,7 +107,7 @@ TEST_F(RunTest, TheMessageListKeepsEachTextAHundredTimesAndSaysWhatItLeftOut) {
   expected.insert(expected.end(), 100,
                   "Edit set NO_SUCH_SET is not loaded for layout PERSONNEL");
   expected.push_back("151 further messages were not kept (each text after its first 100).");
-  EXPECT_EQ(layer.errorMessages, expected);
+  EXPECT_EQ(layer.messages(), expected);
   // The table counts them all.
   EXPECT_EQ(problemRows(),
             "1|Unable to load edit set NO_SUCH_SET|1|-\n"
@@ -115,14 +115,14 @@ TEST_F(RunTest, TheMessageListKeepsEachTextAHundredTimesAndSaysWhatItLeftOut) {
   // The next run starts with a list of its own.
   request.editSetTagList = {"PERS_CORE"};
   EXPECT_EQ(layer.run(request), 0);
-  EXPECT_TRUE(layer.errorMessages.empty()) << ::testing::PrintToString(layer.errorMessages);
+  EXPECT_TRUE(layer.messages().empty()) << ::testing::PrintToString(layer.messages());
 }
 
 std::string fixedDate() { return "12/25/2026 10:00:00"; }
 
 TEST_F(RunTest, ACleanRunsReportsAreThoseOfADatabaseWithoutTheTable) {
   writeData(40);
-  ASSERT_EQ(layer.run(request), 0) << ::testing::PrintToString(layer.errorMessages);
+  ASSERT_EQ(layer.run(request), 0) << ::testing::PrintToString(layer.messages());
   // The same database without the table, which readers accept.
   const std::string older = dir.file("older.db");
   ASSERT_TRUE(testing_support::writeFile(older, testing_support::readFile(errorDatabasePath())));

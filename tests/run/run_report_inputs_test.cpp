@@ -47,8 +47,8 @@ class RunReportInputsTest : public RunTest {
     request.reportOptions.summaryFileName = other.c_str();
     request.reportOptions.linesPerPage = 60;
     EXPECT_EQ(layer.run(request), -1);
-    EXPECT_EQ(layer.runStatus.load(), QUILLARK_STATUS_FINISHED);
-    EXPECT_EQ(layer.errorMessages,
+    EXPECT_EQ(layer.status(), QUILLARK_STATUS_FINISHED);
+    EXPECT_EQ(layer.messages(),
               std::vector<std::string>{"Could not write the edits report."});
     const std::vector<std::string> after = inputs();
     EXPECT_EQ(after[0], before[0]) << "the data file changed";
@@ -115,7 +115,7 @@ TEST_F(RunReportInputsTest, AnotherFileOfTheSameNameElsewhereIsWritten) {
   request.reportOptions.reportSelection = QUILLARK_SELECT_DETAILED;
   request.reportOptions.reportFileName = name.c_str();
   request.reportOptions.linesPerPage = 60;
-  EXPECT_EQ(layer.run(request), 0) << ::testing::PrintToString(layer.errorMessages);
+  EXPECT_EQ(layer.run(request), 0) << ::testing::PrintToString(layer.messages());
   EXPECT_NE(testing_support::readFile(name).find("Report File"), std::string::npos);
 }
 

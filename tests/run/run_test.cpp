@@ -21,8 +21,8 @@ using namespace run_test;
 TEST_F(RunTest, EmptyDataFileWritesEveryLogLineInOrder) {
   ASSERT_TRUE(testing_support::writeFile(dataFile, ""));
   EXPECT_EQ(layer.run(request), 0);
-  EXPECT_EQ(layer.runStatus.load(), 2);
-  EXPECT_TRUE(layer.errorMessages.empty());
+  EXPECT_EQ(layer.status(), 2);
+  EXPECT_TRUE(layer.messages().empty());
   const std::regex expected(
       "Metafile initialized\\.\r\n"
       "Data file opened\\.\r\n"
@@ -65,7 +65,7 @@ TEST_F(RunTest, ProgressEveryHundredRecordsAndOnceAtTheEnd) {
   writeData(250);
   request.progressCallback = recordProgress;
   request.lastRecord = 249;
-  EXPECT_EQ(layer.run(request), 0) << (layer.errorMessages.empty() ? "" : layer.errorMessages[0]);
+  EXPECT_EQ(layer.run(request), 0) << (layer.messages().empty() ? "" : layer.messages()[0]);
   ASSERT_EQ(g_progress.size(), 3u);
   EXPECT_EQ(g_progress[0].processed, 100);
   EXPECT_EQ(g_progress[1].processed, 200);
@@ -74,7 +74,7 @@ TEST_F(RunTest, ProgressEveryHundredRecordsAndOnceAtTheEnd) {
   for (const Progress& p : g_progress) EXPECT_EQ(p.total, 250);
   EXPECT_GT(g_progress[2].errorRecords, 0);
   EXPECT_GE(g_progress[2].errors, g_progress[2].errorRecords);
-  EXPECT_EQ(layer.runStatus.load(), 2);
+  EXPECT_EQ(layer.status(), 2);
 }
 
 TEST_F(RunTest, RangeOfRecords) {
@@ -98,7 +98,7 @@ TEST_F(RunTest, RangeOfRecords) {
     ASSERT_FALSE(g_progress.empty());
     EXPECT_EQ(g_progress.back().processed, c.processed) << c.first << "-" << c.last;
     EXPECT_EQ(g_progress.back().total, c.total) << c.first << "-" << c.last;
-    EXPECT_EQ(layer.runStatus.load(), 2);
+    EXPECT_EQ(layer.status(), 2);
   }
 }
 
@@ -107,9 +107,9 @@ TEST_F(RunTest, HaltFinishesTheRecordAndEndsTheRun) {
   request.progressCallback = recordProgress;
   g_haltLayer = &layer;
   g_haltAt = 300;
-  layer.haltRequested = true;  // before the run: forgotten by its reset
+  layer.halt();  // before the run: forgotten by its reset
   EXPECT_EQ(layer.run(request), 0);
-  EXPECT_EQ(layer.runStatus.load(), 3);
+  EXPECT_EQ(layer.status(), 3);
   ASSERT_EQ(g_progress.size(), 4u);
   EXPECT_EQ(g_progress[2].processed, 300);
   EXPECT_EQ(g_progress[3].processed, 300);
@@ -122,12 +122,12 @@ TEST_F(RunTest, HaltFromAnotherThreadWithoutProgressCallback) {
   writeData(200000);
   request.editSetTagList = {"PERS_CORE"};
   std::thread host([this] {
-    while (layer.runStatus.load() != 1) std::this_thread::yield();
-    layer.haltRequested = true;
+    while (layer.status() != 1) std::this_thread::yield();
+    layer.halt();
   });
   EXPECT_EQ(layer.run(request), 0);
   host.join();
-  EXPECT_EQ(layer.runStatus.load(), 3);
+  EXPECT_EQ(layer.status(), 3);
   EXPECT_LT(std::stoi(scalar("SELECT value FROM editrun WHERE key = 'Processed Records'")),
             200000);
 }
@@ -138,7 +138,7 @@ TEST_F(RunTest, StopAfterACleanRecord) {
   request.reportOptions.stopOnCleanRecord = 1;
   request.progressCallback = recordProgress;
   EXPECT_EQ(layer.run(request), -2);
-  EXPECT_EQ(layer.runStatus.load(), -2);
+  EXPECT_EQ(layer.status(), -2);
   EXPECT_TRUE(g_progress.empty());
   EXPECT_EQ(probe.openHandles(), 0);
 }
@@ -150,7 +150,7 @@ TEST_F(RunTest, SetUpProblemsLetTheRunGoOn) {
   request.editOptionsList = {rejected, accepted, rejected};
   request.editSetTagList = {"PERS_CORE", "NO_SUCH_SET"};
   EXPECT_EQ(layer.run(request), -1);
-  EXPECT_EQ(layer.runStatus.load(), 2);
+  EXPECT_EQ(layer.status(), 2);
   // The set that failed to load is still run on every record, and the
   // engine's refusal of each of those runs is a message too, as is its
   // refusal of the set's summaries.
@@ -159,7 +159,7 @@ TEST_F(RunTest, SetUpProblemsLetTheRunGoOn) {
                                        "A problem occurred in setting edit options."};
   expected.insert(expected.end(), 11,
                   "Edit set NO_SUCH_SET is not loaded for layout PERSONNEL");
-  EXPECT_EQ(layer.errorMessages, expected);
+  EXPECT_EQ(layer.messages(), expected);
   std::string text = log();
   size_t first = text.find("A problem occurred in setting edit options.\r\n");
   ASSERT_NE(first, std::string::npos);
@@ -189,8 +189,8 @@ TEST_F(RunTest, EngineFailuresBecomeMessages) {
     probe.resetFaults();
     probe.Orven_TestControl(ORVEN_TEST_FAIL_NTH, c.function, c.nth, "no version");
     EXPECT_EQ(layer.run(request), -1) << c.function;
-    EXPECT_EQ(layer.errorMessages, c.messages) << c.function;
-    EXPECT_EQ(layer.runStatus.load(), 2) << c.function;
+    EXPECT_EQ(layer.messages(), c.messages) << c.function;
+    EXPECT_EQ(layer.status(), 2) << c.function;
   }
 }
 
@@ -213,7 +213,7 @@ TEST_F(RunTest, OverrideFieldsAreNeverSkippedWhenEmpty) {
     probe.Orven_TestControl(ORVEN_TEST_FAIL_ALL, c.function, 0, "refused");
     // The override procedure's problems do not change the run's result.
     EXPECT_EQ(layer.run(request), 0) << c.function;
-    EXPECT_EQ(layer.errorMessages, std::vector<std::string>{c.message});
+    EXPECT_EQ(layer.messages(), std::vector<std::string>{c.message});
     EXPECT_EQ(probe.callCount("Edit_NeverSkipEmptyField"), c.declared) << c.function;
   }
 
@@ -242,7 +242,7 @@ TEST_F(RunTest, ARunClosesWhatAnInterruptedRunLeftOpen) {
     // A run that ends without closing its handle itself, as one that
     // unwinds does.
     quillark::Run interrupted(layer);
-    ASSERT_TRUE(interrupted.metafile.open(layer.engine->functions,
+    ASSERT_TRUE(interrupted.metafile.open(layer.engine()->functions,
                                           &interrupted.engineHandle,
                                           metafile.c_str()));
     leftOver = interrupted.engineHandle;
@@ -326,7 +326,7 @@ TEST_F(SmallRunTest, StopOnCleanRecordNeverStopsWhenEveryRecordFails) {
   request.reportOptions.stopOnCleanRecord = 1;
   request.progressCallback = recordProgress;
   EXPECT_EQ(layer.run(request), 0);
-  EXPECT_EQ(layer.runStatus.load(), 2);
+  EXPECT_EQ(layer.status(), 2);
   EXPECT_EQ(g_progress.back().processed, 10);
 }
 

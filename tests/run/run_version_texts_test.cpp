@@ -36,7 +36,7 @@ int ORVEN_CALL fillsAndRefused(int, int, char* buffer, int size) {
 TEST_F(RunTest, AFailedVersionStepAppendsEveryTextTheEngineWrote) {
   writeData(3);
   request.editSetTagList = {"PERS_CORE"};
-  g_engineErrorByIndex = layer.engine->functions.Edit_GetEngineErrorByIndex;
+  g_engineErrorByIndex = layer.engine()->functions.Edit_GetEngineErrorByIndex;
   const struct {
     const char* function;
     ErrorByIndex errorByIndex;
@@ -52,12 +52,12 @@ TEST_F(RunTest, AFailedVersionStepAppendsEveryTextTheEngineWrote) {
   for (const auto& c : cases) {
     probe.resetFaults();
     probe.Orven_TestControl(ORVEN_TEST_FAIL_NTH, c.function, 1, "no version");
-    layer.engine->functions.Edit_GetEngineErrorByIndex = c.errorByIndex;
+    layer.engine()->functions.Edit_GetEngineErrorByIndex = c.errorByIndex;
     EXPECT_EQ(layer.run(request), -1) << c.function;
-    EXPECT_EQ(layer.errorMessages, c.messages) << c.function;
-    EXPECT_EQ(layer.runStatus.load(), QUILLARK_STATUS_FINISHED) << c.function;
+    EXPECT_EQ(layer.messages(), c.messages) << c.function;
+    EXPECT_EQ(layer.status(), QUILLARK_STATUS_FINISHED) << c.function;
   }
-  layer.engine->functions.Edit_GetEngineErrorByIndex = g_engineErrorByIndex;
+  layer.engine()->functions.Edit_GetEngineErrorByIndex = g_engineErrorByIndex;
 }
 
 }  // namespace
