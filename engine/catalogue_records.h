@@ -33,12 +33,6 @@ struct LayoutField {
   std::string dataType;
 };
 
-// One edit of an edit set.
-struct Edit {
-  std::string name;  // column EditName
-  std::string tag;   // column EditTag
-};
-
 }  // namespace quillark
 
 #endif  // QUILLARK_ENGINE_CATALOGUE_RECORDS_H_

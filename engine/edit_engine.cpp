@@ -64,7 +64,6 @@ int EditEngine::openMetafile(const std::string& path, int* version) {
     metafileHandle_ = -1;
     return -1;
   }
-  metafilePath_ = path;
   return 0;
 }
 
@@ -76,7 +75,6 @@ int EditEngine::closeMetafile() {
     else
       result = -1;
   }
-  metafilePath_.clear();
   return result;
 }
 

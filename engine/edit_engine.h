@@ -13,7 +13,6 @@
 #ifndef QUILLARK_ENGINE_EDIT_ENGINE_H_
 #define QUILLARK_ENGINE_EDIT_ENGINE_H_
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -36,8 +35,7 @@ class EditEngine : NoCopy {
 
   // Closes the binding's metafile.  0 when none was open (no engine call is
   // made) or the engine closed it; -1 when the engine refused, in which case
-  // the handle is kept so that a later call tries again.  metafilePath is
-  // emptied in every case.
+  // the handle is kept so that a later call tries again.
   int closeMetafile();
 
   // Catalogue queries, each on the metafile `handle` given (a run passes its
@@ -57,14 +55,6 @@ class EditEngine : NoCopy {
   int getFieldInfo(int handle, const std::string& layoutTag,
                    const std::vector<int>& fieldNumbers,
                    std::vector<LayoutField>* fields);
-  // The edits of the edit sets, each name once, sorted by name without
-  // regard to letter case.
-  int getLayoutEdits(int handle, const std::vector<std::string>& editSetTags,
-                     std::vector<Edit>* edits);
-  // The fields of a layout by name (the first of a repeated name wins).
-  int getLayoutFields(int handle, const std::string& layoutTag,
-                      std::map<std::string, LayoutField>* fields);
-
   // What went wrong while the override fields were declared.
   enum class OverrideProblem {
     kCursorUnreadable,     // the cursor's end could not be told: the rest is not declared
@@ -79,9 +69,6 @@ class EditEngine : NoCopy {
   int declareOverrideFields(int handle, const std::string& layoutTag,
                             std::vector<OverrideProblem>* problems);
 
-  int metafileHandle() const { return metafileHandle_; }
-  const std::string& metafilePath() const { return metafilePath_; }
-
   // The engine's functions; every entry is set.
   EngineFunctions functions;
 
@@ -91,7 +78,6 @@ class EditEngine : NoCopy {
   bool load();
 
   int metafileHandle_ = -1;
-  std::string metafilePath_;
   platform::ModuleHandle libraryHandle_ = nullptr;
 };
 

@@ -25,25 +25,6 @@ struct QueryBuffer {
   char sql_buffer[1000];
 };
 
-// Leading decimal digits of a text as a number; 0 when there are none.
-int leadingNumber(const char* text) {
-  int value = 0;
-  for (const char* p = text; *p >= '0' && *p <= '9'; ++p)
-    value = value * 10 + (*p - '0');
-  return value;
-}
-
-// Letters A to Z compare as a to z; a name that is a prefix of another
-// comes first.
-bool lessIgnoringCase(const std::string& a, const std::string& b) {
-  auto lower = [](unsigned char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
-  };
-  return std::lexicographical_compare(
-      a.begin(), a.end(), b.begin(), b.end(),
-      [&](char x, char y) { return lower(x) < lower(y); });
-}
-
 // The cursor protocol shared by the queries: open, count, read `count` rows
 // with readRow (false: the row was not read whole), close.  Opening and
 // counting are not checked: a cursor that cannot be opened simply has no
@@ -144,71 +125,6 @@ int EditEngine::getFieldInfo(int handle, const std::string& layoutTag,
     fields->emplace_back(terminated(name), number, start, length,
                          terminated(displayName), terminated(dataType));
   }
-  return result;
-}
-
-int EditEngine::getLayoutEdits(int handle,
-                               const std::vector<std::string>& editSetTags,
-                               std::vector<Edit>* edits) {
-  edits->clear();
-  const char* cursor = "Layout_Edits";
-  std::map<std::string, Edit> byName;
-  int result = 0;
-  EngineTransaction transaction(functions, handle);
-  for (const std::string& tag : editSetTags) {
-    int rc = readCursor(
-        functions, handle, cursor,
-        "SELECT a.EditName as EditName, a.EditTag as EditTag FROM EE_Edits "
-        "a, EE_EditSetEditsPivot b, EE_EditSets c WHERE a.PKey = b.EditPKey "
-        "AND b.EditSetPKey = c.PKey AND c.EditSetTag = " + sqlLiteral(tag) + ";",
-        [&] {
-          char name[100] = {0}, editTag[100] = {0};
-          bool ok = functions.Edit_GetCursorDataByName(handle, cursor, "EditName", name, 100) == 0;
-          ok = functions.Edit_GetCursorDataByName(handle, cursor, "EditTag", editTag, 100) == 0 && ok;
-          terminated(name);
-          terminated(editTag);
-          if (ok) byName.emplace(name, Edit{name, editTag});
-          return ok;
-        });
-    if (rc != 0) result = -1;
-  }
-  for (const auto& entry : byName) edits->push_back(entry.second);
-  std::stable_sort(edits->begin(), edits->end(),
-                   [](const Edit& a, const Edit& b) {
-                     return lessIgnoringCase(a.name, b.name);
-                   });
-  return result;
-}
-
-int EditEngine::getLayoutFields(int handle, const std::string& layoutTag,
-                                std::map<std::string, LayoutField>* fields) {
-  fields->clear();
-  const char* cursor = "Layout_Fields";
-  int result = readCursorInTransaction(functions, handle, cursor,
-      "SELECT b.FieldPKey as FieldPKey, a.FieldName as FieldName, "
-      "a.FieldNumber as FieldNumber, b.StartPos as StartPos, a.DataType as "
-      "DataType, a.FieldLength as FieldLength FROM EE_Fields a, "
-      "EE_LayoutFieldsPivot b, EE_Layouts c WHERE b.FieldPKey = a.PKey AND "
-      "b.LayoutPKey = c.PKey AND c.LayoutTag = " + sqlLiteral(layoutTag) + ";",
-      [&] {
-        char name[100] = {0}, number[10] = {0}, start[10] = {0},
-             length[10] = {0}, dataType[10] = {0};
-        bool ok = functions.Edit_GetCursorDataByName(handle, cursor, "FieldName", name, 100) == 0;
-        ok = functions.Edit_GetCursorDataByName(handle, cursor, "FieldNumber", number, 10) == 0 && ok;
-        ok = functions.Edit_GetCursorDataByName(handle, cursor, "StartPos", start, 10) == 0 && ok;
-        ok = functions.Edit_GetCursorDataByName(handle, cursor, "FieldLength", length, 10) == 0 && ok;
-        ok = functions.Edit_GetCursorDataByName(handle, cursor, "DataType", dataType, 10) == 0 && ok;
-        terminated(name);
-        terminated(number);
-        terminated(start);
-        terminated(length);
-        terminated(dataType);
-        if (ok)
-          fields->emplace(name, LayoutField(name, leadingNumber(number),
-                                            leadingNumber(start),
-                                            leadingNumber(length), "", dataType));
-        return ok;
-      });
   return result;
 }
 

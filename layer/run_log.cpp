@@ -11,8 +11,6 @@ std::string executableDirectory() {
   return path.substr(0, cut + 1);
 }
 
-std::string runLogPath() { return runLogPath(executableDirectory()); }
-
 std::string runLogPath(const std::string& runFolder) {
   return runFolder + platform::pathSeparator() + "edits_log.txt";
 }

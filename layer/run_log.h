@@ -16,11 +16,10 @@ namespace quillark {
 // "/" (kept); empty when the path has neither.
 std::string executableDirectory();
 
-// Path of the run log: the executable's directory, the platform's separator
-// and "edits_log.txt".  The directory already ends in a separator, so the
-// result holds a doubled one, which every file system accepts.
-std::string runLogPath();
-// The same for a given run folder (ending in its separator).
+// Path of the run log in `runFolder` (ending in its separator): the folder,
+// the platform's separator and "edits_log.txt".  The folder already ends in
+// a separator, so the result holds a doubled one, which every file system
+// accepts.
 std::string runLogPath(const std::string& runFolder);
 
 class RunLog {

@@ -16,6 +16,24 @@ using testing_support::TempDir;
 
 namespace {
 
+// The handle the binding was last given by Edit_Initialize (-1 before any),
+// seen through a wrapper of the engine's function.
+int g_opened = -1;
+decltype(quillark::EngineFunctions::Edit_Initialize) g_initialize = nullptr;
+
+int ORVEN_CALL recordingInitialize(int* handle, const char* path, char* errorText, int size,
+                                   int* version) {
+  const int rc = g_initialize(handle, path, errorText, size, version);
+  g_opened = *handle;
+  return rc;
+}
+
+void watchHandles(EditEngine& engine) {
+  g_opened = -1;
+  g_initialize = engine.functions.Edit_Initialize;
+  engine.functions.Edit_Initialize = recordingInitialize;
+}
+
 class EditEngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -36,22 +54,19 @@ TEST_F(EditEngineTest, ResolvesEveryFunction) {
   EXPECT_NE(reinterpret_cast<void*>(engine.functions.name), nullptr) << #name;
 #include "orven50/orven50_functions.h"
 #undef ORVEN_FUNCTION
-  EXPECT_EQ(engine.metafileHandle(), -1);
-  EXPECT_EQ(engine.metafilePath(), "");
 }
 
 TEST_F(EditEngineTest, OpenAndClose) {
   EditEngine engine;
+  watchHandles(engine);
   int version = 0;
   ASSERT_EQ(engine.openMetafile(metafile, &version), 0);
-  EXPECT_GE(engine.metafileHandle(), 0);
-  EXPECT_EQ(engine.metafilePath(), metafile);
+  EXPECT_GE(g_opened, 0);
 
   probe.resetFaults();
   EXPECT_EQ(engine.closeMetafile(), 0);
   EXPECT_EQ(probe.callCount("Edit_Exit"), 1);
-  EXPECT_EQ(engine.metafileHandle(), -1);
-  EXPECT_EQ(engine.metafilePath(), "");
+  EXPECT_NE(probe.Edit_Exit(g_opened), 0);  // closed already
 
   // Nothing open: no engine call at all.
   probe.resetFaults();
@@ -61,9 +76,10 @@ TEST_F(EditEngineTest, OpenAndClose) {
 
 TEST_F(EditEngineTest, OpeningAgainClosesTheEarlierHandleFirst) {
   EditEngine engine;
+  watchHandles(engine);
   int version = 0;
   ASSERT_EQ(engine.openMetafile(metafile, &version), 0);
-  const int first = engine.metafileHandle();
+  const int first = g_opened;
   probe.resetFaults();
   ASSERT_EQ(engine.openMetafile(metafile, &version), 0);
   EXPECT_EQ(probe.callCount("Edit_Exit"), 1);
@@ -71,25 +87,31 @@ TEST_F(EditEngineTest, OpeningAgainClosesTheEarlierHandleFirst) {
 
   // A refused path leaves nothing open, the earlier handle closed too.
   probe.resetFaults();
-  const int second = engine.metafileHandle();
+  const int second = g_opened;
   EXPECT_EQ(engine.openMetafile(dir.file("missing.meta"), &version), -1);
   EXPECT_EQ(probe.callCount("Edit_Exit"), 1);
   EXPECT_NE(probe.Edit_Exit(second), 0);
-  EXPECT_EQ(engine.metafileHandle(), -1);
-  EXPECT_EQ(engine.metafilePath(), "");
+  // Nothing is open: closing makes no engine call.
+  probe.resetFaults();
+  EXPECT_EQ(engine.closeMetafile(), 0);
+  EXPECT_EQ(probe.callCount(nullptr), 0);
 }
 
 TEST_F(EditEngineTest, RefusedCloseKeepsTheHandleForAnotherTry) {
   EditEngine engine;
+  watchHandles(engine);
   int version = 0;
   ASSERT_EQ(engine.openMetafile(metafile, &version), 0);
-  int handle = engine.metafileHandle();
+  int handle = g_opened;
   probe.Orven_TestControl(ORVEN_TEST_FAIL_NTH, "Edit_Exit", 1, "cannot close");
   EXPECT_EQ(engine.closeMetafile(), -1);
-  EXPECT_EQ(engine.metafileHandle(), handle);
-  EXPECT_EQ(engine.metafilePath(), "");
+  // The handle is kept: the next close tries it again, and then none is left.
+  probe.resetFaults();
   EXPECT_EQ(engine.closeMetafile(), 0);
-  EXPECT_EQ(engine.metafileHandle(), -1);
+  EXPECT_EQ(probe.callCount("Edit_Exit"), 1);
+  probe.resetFaults();
+  EXPECT_EQ(engine.closeMetafile(), 0);
+  EXPECT_EQ(probe.callCount(nullptr), 0);
   // The engine really closed it: the handle is gone.
   EXPECT_NE(probe.Edit_Exit(handle), 0);
 }
@@ -98,9 +120,10 @@ TEST_F(EditEngineTest, DestructionClosesAnOpenMetafile) {
   int handle = -1;
   {
     EditEngine engine;
+    watchHandles(engine);
     int version = 0;
     ASSERT_EQ(engine.openMetafile(metafile, &version), 0);
-    handle = engine.metafileHandle();
+    handle = g_opened;
     probe.resetFaults();
   }
   EXPECT_EQ(probe.callCount("Edit_Exit"), 1);

@@ -14,7 +14,6 @@
 #include "support/sample_metafile.h"
 #include "support/temp_dir.h"
 
-using quillark::Edit;
 using quillark::EditEngine;
 using quillark::EditSet;
 using quillark::LayoutField;
@@ -149,33 +148,6 @@ TEST_F(CatalogueTest, FieldInfo) {
   EXPECT_TRUE(fields.empty());
 }
 
-TEST_F(CatalogueTest, LayoutEditsAreUniqueAndSortedWithoutCase) {
-  std::vector<Edit> edits;
-  EXPECT_EQ(engine.getLayoutEdits(open(fixture), {"S1", "S2"}, &edits), 0);
-  ASSERT_EQ(edits.size(), 3u);
-  EXPECT_EQ(edits[0].name, "Alpha");
-  EXPECT_EQ(edits[0].tag, "E2");
-  EXPECT_EQ(edits[1].name, "alpha2");
-  EXPECT_EQ(edits[2].name, "beta");
-}
-
-TEST_F(CatalogueTest, LayoutFieldsKeepTheFirstOfARepeatedName) {
-  std::map<std::string, LayoutField> fields;
-  EXPECT_EQ(engine.getLayoutFields(open(fixture), "L1", &fields), 0);
-  ASSERT_EQ(fields.size(), 2u);
-  EXPECT_EQ(fields["Three"].fieldNumber, 3);
-  EXPECT_EQ(fields["Three"].startPos, 1);
-  EXPECT_EQ(fields["Three"].fieldLength, 2);
-  EXPECT_EQ(fields["Three"].displayName, "");
-  EXPECT_EQ(fields["Five"].startPos, 3);
-  EXPECT_EQ(fields["Five"].fieldLength, 3);
-  EXPECT_EQ(fields["Five"].dataType, "N");
-
-  EXPECT_EQ(engine.getLayoutFields(open(sample), "PERSONNEL", &fields), 0);
-  EXPECT_EQ(fields.size(), 12u);
-  EXPECT_EQ(fields.count("TerminationDate"), 0u);
-}
-
 TEST_F(CatalogueTest, RowThatCannotBeReadIsSkippedAndTheRestRead) {
   int handle = open(sample);
   std::vector<EditSet> sets;
@@ -209,15 +181,6 @@ int ORVEN_CALL fillWithoutTerminator(int, const char*, const char*, char* buffer
 TEST_F(CatalogueTest, TextsThatFillTheirBufferEndInsideIt) {
   const int handle = open(fixture);
   engine.functions.Edit_GetCursorDataByName = fillWithoutTerminator;
-  std::vector<Edit> edits;
-  EXPECT_EQ(engine.getLayoutEdits(handle, {"S1"}, &edits), 0);
-  ASSERT_EQ(edits.size(), 1u);  // every row reads the same name
-  EXPECT_EQ(edits[0].name, std::string(99, 'x'));
-  EXPECT_EQ(edits[0].tag, std::string(99, 'x'));
-  std::map<std::string, LayoutField> fields;
-  EXPECT_EQ(engine.getLayoutFields(handle, "L1", &fields), 0);
-  ASSERT_EQ(fields.size(), 1u);
-  EXPECT_EQ(fields.begin()->second.dataType, std::string(9, 'x'));
   std::vector<EditSet> sets;
   EXPECT_EQ(engine.getEditSets(handle, &sets), 0);
   ASSERT_FALSE(sets.empty());

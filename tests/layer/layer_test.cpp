@@ -87,7 +87,7 @@ class LayerRunTest : public ::testing::Test {
   void TearDown() override { probe.resetFaults(); }
 
   std::string log() const {
-    return testing_support::readFile(quillark::runLogPath());
+    return testing_support::readFile(quillark::runLogPath(quillark::executableDirectory()));
   }
 
   OrvenLibrary probe;

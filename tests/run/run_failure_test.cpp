@@ -37,7 +37,7 @@ class RunFailureTest : public RunTest {
     RunTest::TearDown();
     removeDatabaseFolder();
     std::error_code ec;
-    fs::remove_all(quillark::runLogPath(), ec);
+    fs::remove_all(quillark::runLogPath(quillark::executableDirectory()), ec);
   }
   static void removeDatabaseFolder() {
     std::error_code ec;
@@ -92,7 +92,7 @@ TEST_F(RunFailureTest, RefusedArgumentsTouchNeitherTheLogNorTheEngine) {
        "Layout tag is NULL."},
   };
   for (const auto& c : cases) {
-    ASSERT_TRUE(testing_support::writeFile(quillark::runLogPath(), "earlier log"));
+    ASSERT_TRUE(testing_support::writeFile(quillark::runLogPath(quillark::executableDirectory()), "earlier log"));
     RunRequest refused = request;
     c.change(&refused);
     probe.resetFaults();
@@ -113,8 +113,8 @@ TEST_F(RunFailureTest, RefusedArgumentsTouchNeitherTheLogNorTheEngine) {
 
 TEST_F(RunFailureTest, ARunLogThatCannotBeCreatedIsAProblem) {
   std::error_code ec;
-  fs::remove(quillark::runLogPath(), ec);
-  ASSERT_TRUE(fs::create_directory(quillark::runLogPath()));
+  fs::remove(quillark::runLogPath(quillark::executableDirectory()), ec);
+  ASSERT_TRUE(fs::create_directory(quillark::runLogPath(quillark::executableDirectory())));
   EXPECT_EQ(layer.run(request), -1);
   EXPECT_EQ(layer.status(), 2);
   EXPECT_EQ(layer.messages(), std::vector<std::string>{"Could not open run log."});
@@ -270,7 +270,7 @@ TEST_F(RunFailureTest, AHotJournalOfTheEarlierDatabaseIsNotPlayedIntoTheNewOne) 
 
 TEST_F(RunFailureTest, AnotherRunHoldingTheFolderIsRefusedAtOnce) {
   previousRun("previous");
-  ASSERT_TRUE(testing_support::writeFile(quillark::runLogPath(), "the other run's log"));
+  ASSERT_TRUE(testing_support::writeFile(quillark::runLogPath(quillark::executableDirectory()), "the other run's log"));
   quillark::RunLock other;
   ASSERT_EQ(other.take(quillark::executableDirectory()),
             quillark::platform::LockResult::kLocked);

@@ -89,7 +89,7 @@ class RunTest : public ::testing::Test {
     ASSERT_TRUE(orven_samples::writePersonnelData(dataFile, records, errorRate, 7));
   }
   std::string log() const {
-    return testing_support::readFile(quillark::runLogPath());
+    return testing_support::readFile(quillark::runLogPath(quillark::executableDirectory()));
   }
 
   OrvenLibrary probe;

@@ -73,7 +73,7 @@ TEST_F(RunReportInputsTest, EveryInputUnderAnySpellingIsRefused) {
   } cases[] = {
       {dataFile, "the data file"},
       {metafile, "the metafile"},
-      {quillark::runLogPath(), "the run log"},
+      {quillark::runLogPath(quillark::executableDirectory()), "the run log"},
       {errorDatabasePath(), "the error database"},
       {dir.path() + sep + "." + sep + "personnel.dat", "a ./ part"},
       {dir.path() + sep + "sub" + sep + ".." + sep + "personnel.meta", "a .. part"},
