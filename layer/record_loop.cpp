@@ -113,8 +113,9 @@ bool EditsLayer::reportProgress(const RunRequest& request, Run* state) {
     return false;
   if (request.progressCallback != nullptr) {
     double elapsed = (platform::tickMillis() - s.startTicks) / 1000.0;
-    // The divisor passes through single precision, as hosts have always
-    // seen it.
+    // The time left divides by the processed count rounded to single
+    // precision: that is how the callback's figure is defined, the same on
+    // every build.
     double remaining = static_cast<double>(s.total - s.processed) * elapsed /
                        static_cast<double>(static_cast<float>(s.processed));
     request.progressCallback(0, s.processed, s.total, s.errorRecords,

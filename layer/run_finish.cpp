@@ -90,8 +90,8 @@ int EditsLayer::finishRun(const RunRequest& request, Run* state,
 
 int EditsLayer::stopAfterCleanRecord(Run* state) {
   // No summaries, run information or reports, and the run's rows are not
-  // committed; the file with its schema and sort row takes the old one's
-  // place, as a run that stops here has always left it.
+  // committed: a run stopped after a clean record leaves an errors.db that
+  // holds the schema and the sort row and nothing else.
   state->store.close();
   state->metafile.close();
   if (!state->store.keep())
