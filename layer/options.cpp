@@ -13,7 +13,7 @@ namespace quillark {
 void EditsLayer::setEditOptions(const RunRequest& request, Run* state) {
   for (const EditOption& option : request.editOptionsList) {
     if (engine_->functions.Edit_SetEditOptions(
-            state->engineHandle, option.value1, option.value2, option.value3,
+            state->engineHandle(), option.value1, option.value2, option.value3,
             option.value4, option.value5, option.value6) != 0) {
       problem(state, "A problem occurred in setting edit options.",
               "A problem occurred in setting edit options.\n");

@@ -27,7 +27,7 @@
 namespace quillark {
 
 // The working values of one run (run_state.h).
-struct Run;
+class Run;
 
 class EditsLayer : NoCopy {
  public:
@@ -126,7 +126,6 @@ class EditsLayer : NoCopy {
   // The record loop's pieces (record_loop.cpp).
   void runEditSets(const RunRequest& request, Run* state, char* record,
                    int* errors_count, bool* recordHasErrors);
-  void storeRecordRow(Run* state, const char* record, int errors_count);
   bool reportProgress(const RunRequest& request, Run* state);
   void checkDataFileRead(const RunRequest& request, Run* state);
 

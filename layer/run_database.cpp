@@ -9,8 +9,8 @@
 namespace quillark {
 
 EditsLayer::Phase EditsLayer::prepareErrorDatabase(Run* state) {
-  const std::string folder = errorDatabaseFolder(state->folder);
-  ErrorStore& store = state->store;
+  const std::string folder = errorDatabaseFolder(state->folder());
+  ErrorStore& store = state->store();
   // The folder's path without its final separator, which some systems
   // refuse in a directory call.
   const bool ready = platform::createDirectory(folder.substr(0, folder.size() - 1)) &&
@@ -20,7 +20,7 @@ EditsLayer::Phase EditsLayer::prepareErrorDatabase(Run* state) {
           "Could not create error database.\n");
     return Phase::kEnded;
   }
-  state->log.line("Error database prepared.\n");
+  state->log().line("Error database prepared.\n");
   return Phase::kGoOn;
 }
 

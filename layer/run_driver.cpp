@@ -98,9 +98,9 @@ int EditsLayer::fatal(Run* state, const std::string& text,
                       const char* logLine) {
   addMessage(text);
   runStatus_ = QUILLARK_STATUS_FAILED;
-  state->metafile.close();
-  if (logLine != nullptr) state->log.line(logLine);
-  state->log.close();
+  state->closeMetafile();
+  if (logLine != nullptr) state->log().line(logLine);
+  state->log().close();
   return -1;
 }
 
@@ -108,22 +108,23 @@ void EditsLayer::problem(Run* state, const std::string& text,
                          const char* logLine) {
   addMessage(text);
   state->markProblem();
-  if (logLine != nullptr) state->log.line(logLine);
+  if (logLine != nullptr) state->log().line(logLine);
 }
 
 int EditsLayer::writeFailure(Run* state) {
   const std::string text =
-      "Could not write the error database.: " + state->store.failure();
+      "Could not write the error database.: " + state->store().failure();
   // Rolled back: the rows of a run that lost some are not kept at all.
-  state->store.close();
+  state->store().close();
   return fatal(state, text, (text + "\n").c_str());
 }
 
-void Run::engineProblem(int handle, const std::string& fallback, EngineTexts which) {
+void Run::engineProblem(const std::string& fallback, EngineTexts which) {
   markProblem();
+  const int handle = engineHandle();
   int error_count = 0;
   int appended = 0;
-  const EngineFunctions& fn = layer.engine()->functions;
+  const EngineFunctions& fn = layer_.engine()->functions;
   if (fn.Edit_GetEngineErrorsCount(handle, &error_count) == 0) {
     for (int i = 1; i <= error_count; ++i) {
       char error_buffer[1000] = {0};
@@ -131,11 +132,11 @@ void Run::engineProblem(int handle, const std::string& fallback, EngineTexts whi
                                                           sizeof error_buffer) == 0;
       const std::string text = terminated(error_buffer);
       if (which == EngineTexts::kAnswered ? !answered : text.empty()) continue;
-      layer.addMessage(text);
+      layer_.addMessage(text);
       ++appended;
     }
   }
-  if (appended == 0) layer.addMessage(fallback);
+  if (appended == 0) layer_.addMessage(fallback);
 }
 
 }  // namespace quillark

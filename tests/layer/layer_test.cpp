@@ -37,22 +37,21 @@ TEST(EditsLayerTest, ConstructionIsAResetWithoutEngine) {
 // rules, counters or database can reach it.
 TEST(EditsLayerTest, ARunStartsFromItsStartingValues) {
   EditsLayer layer;
-  const quillark::Run run(layer);
-  EXPECT_EQ(&run.layer, &layer);
-  EXPECT_EQ(run.engineHandle, -1);
-  EXPECT_FALSE(run.store.recordHasFailures());
-  EXPECT_TRUE(run.store.summarisedEdits().empty());
-  EXPECT_EQ(run.currentRecord, 0);
-  EXPECT_EQ(run.store.failedEditId(), 0);
-  EXPECT_EQ(run.store.currentEditTag(), "");
-  EXPECT_EQ(run.detailedErrorLimit, 0);
-  EXPECT_TRUE(run.store.detailsEnabled());
-  EXPECT_EQ(run.store.totalErrorMessages(), 0);
-  EXPECT_EQ(run.store.totalWarningMessages(), 0);
+  quillark::Run run(layer);
+  EXPECT_EQ(run.engineHandle(), -1);
+  EXPECT_FALSE(run.store().recordHasFailures());
+  EXPECT_TRUE(run.store().summarisedEdits().empty());
+  EXPECT_EQ(run.currentRecord(), 0);
+  EXPECT_EQ(run.store().failedEditId(), 0);
+  EXPECT_EQ(run.store().currentEditTag(), "");
+  EXPECT_EQ(run.detailedErrorLimit(), 0);
+  EXPECT_TRUE(run.store().detailsEnabled());
+  EXPECT_EQ(run.store().totalErrorMessages(), 0);
+  EXPECT_EQ(run.store().totalWarningMessages(), 0);
   EXPECT_EQ(run.result(), 0);
-  EXPECT_EQ(run.store.failure(), "");
-  EXPECT_FALSE(const_cast<quillark::Run&>(run).store.connection().isOpen());
-  EXPECT_FALSE(run.store.failed());
+  EXPECT_EQ(run.store().failure(), "");
+  EXPECT_FALSE(run.store().connection().isOpen());
+  EXPECT_FALSE(run.store().failed());
 }
 
 TEST(EditsLayerTest, ResetRestoresEveryRunFieldButKeepsTheEngine) {
@@ -133,9 +132,8 @@ TEST_F(LayerRunTest, ARunThatEndsClosesTheHandleItLeftOpen) {
   int handle = -1;
   {
     auto owned = std::make_unique<quillark::Run>(layer);
-    ASSERT_TRUE(owned->metafile.open(layer.engine()->functions,
-                                     &owned->engineHandle, metafile.c_str()));
-    handle = owned->engineHandle;
+    ASSERT_TRUE(owned->openMetafile(layer.engine()->functions, metafile.c_str()));
+    handle = owned->engineHandle();
     probe.resetFaults();
     owned.reset();
   }

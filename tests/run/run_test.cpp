@@ -242,10 +242,8 @@ TEST_F(RunTest, ARunClosesWhatAnInterruptedRunLeftOpen) {
     // A run that ends without closing its handle itself, as one that
     // unwinds does.
     quillark::Run interrupted(layer);
-    ASSERT_TRUE(interrupted.metafile.open(layer.engine()->functions,
-                                          &interrupted.engineHandle,
-                                          metafile.c_str()));
-    leftOver = interrupted.engineHandle;
+    ASSERT_TRUE(interrupted.openMetafile(layer.engine()->functions, metafile.c_str()));
+    leftOver = interrupted.engineHandle();
   }
   EXPECT_EQ(layer.run(request), 0);
   EXPECT_NE(probe.Edit_Exit(leftOver), 0);  // already closed
