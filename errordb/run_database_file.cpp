@@ -9,10 +9,18 @@ namespace quillark {
 namespace {
 
 // SQLite's own files beside a database: a journal left by a killed writer
-// would otherwise be played back into the next file of that name.
-void removeWithSideFiles(const std::string& path) {
-  for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-    platform::removeFile(path + suffix);
+// would otherwise be played back into the next file of that name.  True
+// when none of them is left.
+bool removeSideFiles(const std::string& path) {
+  bool removed = true;
+  for (const char* suffix : {"-journal", "-wal", "-shm"})
+    removed = platform::removeFile(path + suffix) && removed;
+  return removed;
+}
+
+bool removeWithSideFiles(const std::string& path) {
+  const bool removed = platform::removeFile(path);
+  return removeSideFiles(path) && removed;
 }
 
 }  // namespace
@@ -29,24 +37,23 @@ bool RunDatabaseFile::prepare(const std::string& folder) {
   temporary_ = final_ + ".new";
   if (!platform::canReplace(final_)) return false;
   pending_ = true;
-  removeWithSideFiles(temporary_);
-  // Whatever still stands at the temporary name (a folder, a file that
-  // cannot be removed) would be opened as the new database.
+  // Whatever still stands at the temporary name (a folder, a file or a
+  // journal that cannot be removed) would be opened as the new database.
   std::uint64_t size = 0;
-  return !platform::fileSize(temporary_.c_str(), &size);
+  return removeWithSideFiles(temporary_) && !platform::fileSize(temporary_.c_str(), &size);
 }
 
 bool RunDatabaseFile::keep() {
-  // The old file's side files belong to the file being replaced.
-  for (const char* suffix : {"-journal", "-wal", "-shm"})
-    platform::removeFile(final_ + suffix);
-  if (!platform::replaceFile(temporary_, final_)) return false;
+  // The old file's side files belong to the file being replaced: one left
+  // would be played back into the new file, so the rename waits for them.
+  if (!removeSideFiles(final_) || !platform::replaceFile(temporary_, final_)) return false;
   pending_ = false;
   return true;
 }
 
 void RunDatabaseFile::discard() {
   if (!pending_) return;
+  // What cannot be removed now the next run removes, or refuses to run on.
   removeWithSideFiles(temporary_);
   pending_ = false;
 }

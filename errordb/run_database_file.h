@@ -39,8 +39,9 @@ class RunDatabaseFile {
   const std::string& finalPath() const { return final_; }
 
   // Renames the temporary file over errors.db, the old file's side files
-  // removed first.  False (the temporary file then removed by the destructor,
-  // errors.db as it was) when the rename fails.
+  // removed first.  False (the temporary file then removed by the
+  // destructor, errors.db as it was) when a side file cannot be removed or
+  // the rename fails.
   bool keep();
 
  private:

@@ -14,7 +14,7 @@ struct SiteState {
 };
 
 std::atomic<bool> g_armed{false};
-SiteState g_sites[2];
+SiteState g_sites[3];
 std::atomic<long> g_injected{0};
 
 SiteState& state(Site site) { return g_sites[static_cast<int>(site)]; }

@@ -1,8 +1,8 @@
 // The fault seam: lets a test make the n-th call of one kind that the
 // library makes to the outside world fail, so that every failure path is
-// run, not only argued.  Two kinds are counted: SQLite calls (through the
-// database module) and file opens (through platform::openFile and the
-// writers that open files).
+// run, not only argued.  Three kinds are counted: SQLite calls (through the
+// database module), file opens (through platform::openFile and the writers
+// that open files) and file removals (platform::removeFile).
 //
 // Production cost: one relaxed atomic load per call while no test has armed
 // the seam; nothing is counted then.  The seam is process-wide (a test
@@ -15,7 +15,7 @@
 namespace quillark {
 namespace fault {
 
-enum class Site { kSqlite = 0, kFileOpen = 1 };
+enum class Site { kSqlite = 0, kFileOpen = 1, kFileRemove = 2 };
 
 // --- Library side.
 

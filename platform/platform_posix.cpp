@@ -80,6 +80,7 @@ bool sqliteFileName(const std::string& hostPath, std::string* utf8) {
 char pathSeparator() { return '/'; }
 
 bool removeFile(const std::string& path) {
+  if (fault::shouldFail(fault::Site::kFileRemove)) return false;
   return unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 

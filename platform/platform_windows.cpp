@@ -178,6 +178,7 @@ void unlockFile(LockHandle handle) {
 }
 
 bool removeFile(const std::string& path) {
+  if (fault::shouldFail(fault::Site::kFileRemove)) return false;
   std::wstring wide;
   if (!extendedPath(path, &wide)) return false;
   if (DeleteFileW(wide.c_str())) return true;

@@ -1,5 +1,5 @@
-// The fault sweep: a small run whose n-th SQLite call, or n-th file open,
-// fails, for every n the run makes.  Whatever fails, the run never crashes
+// The fault sweep: a small run whose n-th SQLite call, n-th file open or
+// n-th file removal fails, for every n the run makes.  Whatever fails, the run never crashes
 // or leaks (memory, or a file, connection or lock left open), never answers
 // 0 when a row, the database or a report was lost, and leaves in place
 // either a complete new database or the previous one untouched, with no
@@ -106,5 +106,7 @@ class FaultSweepTest : public RunTest {
 TEST_F(FaultSweepTest, EveryFailingSqliteCallIsTold) { sweep(Site::kSqlite); }
 
 TEST_F(FaultSweepTest, EveryFailingFileOpenIsTold) { sweep(Site::kFileOpen); }
+
+TEST_F(FaultSweepTest, EveryFailingFileRemovalIsTold) { sweep(Site::kFileRemove); }
 
 }  // namespace
