@@ -19,8 +19,9 @@ namespace quillark {
 // when the object goes.  open() never creates a file.
 class ReportDatabase {
  public:
-  // Opens `path` read-only, read through a map of the file, and reads its
-  // schema once.  False, with nothing left open, for a null or empty path,
+  // Opens `path` read-only, read through SQLite's page cache alone (no map
+  // of the file, so the memory a report keeps stays a few megabytes
+  // whatever the database's size), and reads its schema once.  False, with nothing left open, for a null or empty path,
   // a file that cannot be opened, a file whose schema cannot be read (not a database, locked) and one that
   // lacks any of the seven tables of an error database or has a view or a
   // virtual table in the place of one: such a file yields no true report (a
