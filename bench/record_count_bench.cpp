@@ -1,7 +1,7 @@
 // record_count_bench [RECORDS [ROUNDS]]: the line count `quillark run`
 // makes before a run over a whole data file, against a baseline measured in
 // the same run on the same file:
-//   baseline   64 KiB reads and a test of every byte (how it was counted);
+//   baseline   64 KiB reads and a test of every byte;
 //   memchr     the command line's count: 1 MiB reads and memchr.
 // Each figure is the best of ROUNDS passes (after one pass that brings the
 // file into the page cache), printed as MB per second and as a ratio to the
@@ -11,7 +11,7 @@
 #include <string>
 
 #include "best_of.h"
-#include "cli/record_count.h"
+#include "cli/commands/record_count.h"
 #include "personnel_data.h"
 
 namespace {

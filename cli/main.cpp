@@ -1,9 +1,9 @@
 // quillark: the command-line host.  It loads the library by name, as any
 // host does, and drives it through the exported functions only.
-#include "cli/check_command.h"
-#include "cli/command_line.h"
-#include "cli/commands.h"
-#include "cli/part_command.h"
+#include "cli/commands/check_command.h"
+#include "cli/commands/command_line.h"
+#include "cli/commands/commands.h"
+#include "cli/commands/part_command.h"
 
 int main(int argc, char** argv) {
   // The commands, in the order the help lists them.

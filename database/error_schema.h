@@ -35,8 +35,8 @@ bool createErrorSchema(Connection& db);
 // after the ten statements of the fixed schema: one row per distinct
 // problem text in the order each was first met, how many times the run met
 // it, and the zero-based record at which it was first met (NULL outside
-// the record loop).  Older files lack it; readers treat a missing table
-// and an empty one alike.
+// the record loop).  Readers do not require it: a database without the
+// table reads as one whose table is empty.
 extern const char kRunProblemsTable[];
 extern const char kRunProblemsSchema[];
 // Its rows in their order: problemnum, problem, occurrences, firstrecnum.

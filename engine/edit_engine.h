@@ -65,6 +65,20 @@ class EditEngine : NoCopy {
   int getLayoutFields(int handle, const std::string& layoutTag,
                       std::map<std::string, LayoutField>* fields);
 
+  // What went wrong while the override fields were declared.
+  enum class OverrideProblem {
+    kCursorUnreadable,     // the cursor's end could not be told: the rest is not declared
+    kFieldNumberUnreadable,  // a row's field number could not be read: that row declares nothing
+    kNotDeclared,          // the engine refused to declare a field
+  };
+  // Declares on `handle` every field of the layout whose name contains
+  // "Over-ride" as never skipped when empty.  A cursor that cannot be opened
+  // has no rows.  Each problem is appended to `problems` as it is met (so
+  // that what was met before an exception is kept); 0 when none was,
+  // otherwise -1.
+  int declareOverrideFields(int handle, const std::string& layoutTag,
+                            std::vector<OverrideProblem>* problems);
+
   int metafileHandle() const { return metafileHandle_; }
   const std::string& metafilePath() const { return metafilePath_; }
 

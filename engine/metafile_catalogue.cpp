@@ -212,4 +212,39 @@ int EditEngine::getLayoutFields(int handle, const std::string& layoutTag,
   return result;
 }
 
+int EditEngine::declareOverrideFields(int handle, const std::string& layoutTag,
+                                      std::vector<OverrideProblem>* problems) {
+  const char* cursor = "NeverSkipEmptyField";
+  QueryBuffer sql(
+      "SELECT a.FieldNumber as FieldNumber FROM EE_Fields a, "
+      "EE_LayoutFieldsPivot b, EE_Layouts c WHERE b.LayoutPKey = c.PKey AND "
+      "b.FieldPKey = a.PKey AND c.LayoutTag = " + sqlLiteral(layoutTag) +
+      " AND a.FieldName LIKE '%Over-ride%';");
+  size_t before = problems->size();
+  // Read to the cursor's end rather than to a row count: every row the
+  // engine hands out is declared.
+  if (functions.Edit_OpenCursor(handle, cursor, sql.sql_buffer) == 0) {
+    for (;;) {
+      int is_eof = 0;
+      int fieldNumber = 0;
+      if (functions.Edit_CursorEof(handle, cursor, &is_eof) != 0) {
+        problems->push_back(OverrideProblem::kCursorUnreadable);
+        break;
+      }
+      if (is_eof == 1) break;
+      if (functions.Edit_GetCursorIntByName(handle, cursor, "FieldNumber", &fieldNumber) != 0)
+        problems->push_back(OverrideProblem::kFieldNumberUnreadable);
+      else if (functions.Edit_NeverSkipEmptyField(handle, fieldNumber, 1) != 0)
+        problems->push_back(OverrideProblem::kNotDeclared);
+      // A cursor that cannot move on would never reach its end.
+      if (functions.Edit_CursorNext(handle, cursor) != 0) {
+        int at_end = 0;
+        if (functions.Edit_CursorEof(handle, cursor, &at_end) != 0 || at_end != 1) break;
+      }
+    }
+  }
+  functions.Edit_CloseCursor(handle, cursor);
+  return problems->size() == before ? 0 : -1;
+}
+
 }  // namespace quillark

@@ -21,11 +21,11 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/check_command.h"
-#include "cli/command_line.h"
-#include "cli/commands.h"
-#include "cli/exit_codes.h"
-#include "cli/part_command.h"
+#include "cli/commands/check_command.h"
+#include "cli/commands/command_line.h"
+#include "cli/commands/commands.h"
+#include "cli/commands/exit_codes.h"
+#include "cli/commands/part_command.h"
 #include "fuzz_support.h"
 #include "platform/library_files.h"
 #include "platform/platform.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/html_report.h"
-#include "cli/jsonl_report.h"
-#include "cli/run_problems.h"
+#include "cli/reports/html_report.h"
+#include "cli/reports/jsonl_report.h"
+#include "cli/reports/run_problems.h"
 #include "fuzz_support.h"
 #include "output_checks.h"
 #include "quillark.h"

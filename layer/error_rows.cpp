@@ -7,22 +7,24 @@ namespace quillark {
 
 namespace {
 
-// "INSERT INTO errorrecs VALUES(?1, ..., '', '', ?N);": the record number,
-// the name and value texts of the first `pairs` identifiers, empty-text
-// literals for the pairs no run of this shape fills, and the error count.
-// A literal stores the same TEXT '' a bound empty text does, without a bind
-// per row.
+// "(?, ?, ..., '', '', ?)": the errorrecs row of `pairs` identifiers: the
+// record number, the name and value texts of the first `pairs`
+// identifiers, empty-text literals for the pairs no run of this shape
+// fills, and the error count.  A literal stores the same TEXT '' a bound
+// empty text does, without a bind per row.
+std::string errorRecordShape(int pairs) {
+  std::string shape = "(?";
+  for (int i = 0; i < 2 * db::kIdentifierPairs; ++i) shape += i < 2 * pairs ? ", ?" : ", ''";
+  return shape + ", ?)";
+}
+
+// The one-row statement of that shape, its parameters numbered in order.
 std::string errorRecordSql(int pairs) {
-  std::string sql = "INSERT INTO errorrecs VALUES(?1";
-  int parameter = 2;
-  for (int i = 0; i < 2 * db::kIdentifierPairs; ++i) {
-    if (i < 2 * pairs) {
-      sql += ", ?" + std::to_string(parameter++);
-    } else {
-      sql += ", ''";
-    }
-  }
-  return sql + ", ?" + std::to_string(parameter) + ");";
+  std::string sql = "INSERT INTO errorrecs VALUES";
+  int parameter = 1;
+  for (char c : errorRecordShape(pairs))
+    sql += c == '?' ? "?" + std::to_string(parameter++) : std::string(1, c);
+  return sql + ";";
 }
 
 bool bindText(db::Statement& stmt, int index, RowText text) {
@@ -37,15 +39,16 @@ ErrorRows::ErrorRows(db::Connection& db)
       failure_(db, "INSERT INTO editfailures VALUES( ?1, ?2, ?3 );"),
       field_(db, "INSERT INTO editfields VALUES( ?1, ?2, ?3, ?4, ?5, ?6);"),
       error_(db, "INSERT INTO editerrors VALUES( ?1, ?2, ?3, ?4);"),
-      record_(new db::Statement(db, errorRecordSql(db::kIdentifierPairs))),
-      recordPairs_(db::kIdentifierPairs),
+      recordPairs_(-1),
       summary_(db,
                "INSERT INTO editsummaries VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, "
                "?8, ?9);"),
       runItem_(db, "INSERT INTO editrun VALUES( ?1, ?2 );"),
       failures_(db, "editfailures", 3, failure_),
       fields_(db, "editfields", 6, field_),
-      errors_(db, "editerrors", 4, error_) {}
+      errors_(db, "editerrors", 4, error_) {
+  useIdentifierPairs(db::kIdentifierPairs);
+}
 
 namespace {
 
@@ -58,7 +61,7 @@ void addDecimal(RowBatch& batch, int value) {
 }  // namespace
 
 void ErrorRows::flush() {
-  for (RowBatch* batch : {&failures_, &fields_, &errors_})
+  for (RowBatch* batch : {&failures_, &fields_, &errors_, records_.get()})
     for (int lost = batch->flush(); lost > 0; --lost) lose();
 }
 
@@ -130,7 +133,14 @@ bool ErrorRows::editError(int messageNumber, int failedEditId, RowText message,
 bool ErrorRows::useIdentifierPairs(int pairs) {
   if (pairs < 0 || pairs > db::kIdentifierPairs) pairs = db::kIdentifierPairs;
   if (pairs != recordPairs_) {
+    // The rows of the old shape go first, so that the table keeps the
+    // order in which its rows were written.
+    if (records_)
+      for (int lost = records_->flush(); lost > 0; --lost) lose();
+    records_.reset();
     record_.reset(new db::Statement(db_, errorRecordSql(pairs)));
+    records_.reset(
+        new RowBatch(db_, "errorrecs", 2 * pairs + 2, errorRecordShape(pairs), *record_));
     recordPairs_ = pairs;
   }
   return record_->ok();
@@ -141,12 +151,16 @@ bool ErrorRows::errorRecord(int recordNumber, const RowText* slots, int pairs,
   // A shape other than the prepared one is prepared once, here; its failure
   // loses the row like any other.
   if (pairs != recordPairs_) useIdentifierPairs(pairs);
-  db::Statement& record = *record_;
-  bool bound = pairs == recordPairs_ && record.bindInt(1, recordNumber);
-  for (int i = 0; bound && i < 2 * pairs; ++i)
-    bound = bindText(record, i + 2, slots[i]);
-  bound = bound && record.bindInt(2 * pairs + 2, errorCount);
-  return finish(record, bound);
+  if (pairs != recordPairs_) {
+    db_.failBecause("a value could not be bound");
+    lose();
+    return false;
+  }
+  RowBatch& records = *records_;
+  records.addInt(recordNumber);
+  for (int i = 0; i < 2 * pairs; ++i) records.addText(slots[i].data, slots[i].size);
+  records.addInt(errorCount);
+  return ended(records);
 }
 
 bool ErrorRows::editSummary(RowText displayName, const int* counters) {

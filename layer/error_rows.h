@@ -5,9 +5,9 @@
 // resets it, so a row costs no allocation of ours.  Texts are bound without
 // a copy (SQLITE_STATIC): they only have to live until the writer returns.
 // The rows of the three tables a failure fills (editfailures, editfields,
-// editerrors) are held in batches instead (layer/row_batch.h), copied, and
-// reach SQLite together: flush() stores what is held, and must come before
-// anything reads those tables or commits.
+// editerrors) and those of errorrecs are held in batches instead
+// (layer/row_batch.h), copied, and reach SQLite together: flush() stores
+// what is held, and must come before anything reads those tables or commits.
 // What a row stores is what the quoted-text statements of the format would
 // store: texts as TEXT, numbers as integers, a null text as "(NULL)".
 //
@@ -114,8 +114,10 @@ class ErrorRows {
   db::Statement failure_;
   db::Statement field_;
   db::Statement error_;
-  // Prepared for rows of recordPairs_ identifiers.
+  // Prepared for rows of recordPairs_ identifiers, with the batch that
+  // stores by it (made again with it).
   std::unique_ptr<db::Statement> record_;
+  std::unique_ptr<RowBatch> records_;
   int recordPairs_;
   db::Statement summary_;
   db::Statement runItem_;

@@ -1,9 +1,26 @@
 #include "layer/row_batch.h"
 
+#include <utility>
+
 namespace quillark {
 
+namespace {
+
+// "(?, ?, ?)": a row of `columns` values.
+std::string plainRow(int columns) {
+  std::string shape = "(";
+  for (int c = 0; c < columns; ++c) shape += c == 0 ? "?" : ", ?";
+  return shape + ")";
+}
+
+}  // namespace
+
 RowBatch::RowBatch(db::Connection& db, const char* table, int columns, db::Statement& single)
-    : db_(db), table_(table), columns_(columns), single_(single) {
+    : RowBatch(db, table, columns, plainRow(columns), single) {}
+
+RowBatch::RowBatch(db::Connection& db, const char* table, int columns, std::string rowShape,
+                   db::Statement& single)
+    : db_(db), table_(table), columns_(columns), rowShape_(std::move(rowShape)), single_(single) {
   values_.reserve(static_cast<size_t>(kBatchRows * columns));
 }
 
@@ -38,9 +55,8 @@ int RowBatch::flush() {
     multiTried_ = true;
     std::string sql = "INSERT INTO " + table_ + " VALUES";
     for (int r = 0, p = 1; r < kBatchRows; ++r) {
-      sql += r == 0 ? "(" : ", (";
-      for (int c = 0; c < columns_; ++c, ++p) sql += (c == 0 ? "?" : ", ?") + std::to_string(p);
-      sql += ")";
+      if (r > 0) sql += ", ";
+      for (char c : rowShape_) sql += c == '?' ? "?" + std::to_string(p++) : std::string(1, c);
     }
     multi_.reset(new db::Statement(db_, sql + ";"));
   }

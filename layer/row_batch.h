@@ -5,7 +5,10 @@
 //
 // A full batch is stored by one multi-row statement, prepared at the first
 // full batch; the rows left at a flush, and every row when the multi-row
-// statement cannot be prepared, by the table's one-row statement.  What is
+// statement cannot be prepared, by the table's one-row statement.  A row of
+// the multi-row statement has the one-row statement's value list: each "?"
+// of the row's shape is a value of the row, anything else stands as written
+// (the empty-text literals of the errorrecs pairs a run leaves unused).  What is
 // stored is exactly what the one-row statement stores, values and storage
 // classes.  A batch whose statement fails loses all of its rows (each
 // counted by the owner), as its rows' own statements would all have failed.
@@ -27,6 +30,11 @@ class RowBatch {
   // `table` and its column count; `single` is the owner's one-row statement
   // of the same columns (parameters 1 to columns).
   RowBatch(db::Connection& db, const char* table, int columns, db::Statement& single);
+  // The same for a row of shape `rowShape` ("(?, ?, '', ?)"): `columns` is
+  // its count of "?", the values a row adds; `single` binds them as
+  // parameters 1 to columns in the same order.
+  RowBatch(db::Connection& db, const char* table, int columns, std::string rowShape,
+           db::Statement& single);
   RowBatch(const RowBatch&) = delete;
   RowBatch& operator=(const RowBatch&) = delete;
 
@@ -58,6 +66,7 @@ class RowBatch {
   db::Connection& db_;
   std::string table_;
   int columns_;
+  std::string rowShape_;
   db::Statement& single_;
   std::unique_ptr<db::Statement> multi_;
   bool multiTried_ = false;

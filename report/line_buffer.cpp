@@ -28,11 +28,6 @@ void LineBuffer::append(std::string_view text) {
   }
 }
 
-void LineBuffer::appendRight(std::string_view text, size_t width) {
-  if (text.size() < width) text_.append(width - text.size(), ' ');
-  append(text);
-}
-
 void LineBuffer::endLine() {
   text_.append("\r\n", 2);
   if (text_.size() >= kChunk) flush();

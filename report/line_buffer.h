@@ -34,9 +34,6 @@ class LineBuffer {
       text_ += c;
     }
   }
-  // Appends `text` right-aligned in `width` characters, as "%*s" prints it:
-  // spaces before a shorter text, a longer one whole.
-  void appendRight(std::string_view text, size_t width);
   // Ends the line ("\r\n"), handing the text to the file when the buffer is
   // full.
   void endLine();

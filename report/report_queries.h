@@ -148,7 +148,9 @@ class ErrorRecordRange {
   int lastErrorRecord_;
   bool haveRecord_;
   bool orderRead_;
-  // Begun after the first record step, as the readers always have.
+  // Begun after the first step of `records` (members are made in their
+  // order), which has opened the read: every later query reads that same
+  // state of the file until finish().
   db::Transaction transaction_;
   long long index_ = 0;
 };

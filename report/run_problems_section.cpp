@@ -11,8 +11,8 @@ namespace quillark {
 
 namespace {
 
-// Whether the file has a stored runproblems table (files of older runs do
-// not; a view of that name is not the run's table).  `failed` is set when
+// Whether the file has a stored runproblems table (a database may lack it,
+// and a view of that name is not the run's table).  `failed` is set when
 // the schema could not be read.
 bool hasRunProblems(db::Connection& db, bool* failed) {
   Query table(db,

@@ -9,7 +9,7 @@
 #include "orven50/orven50.h"
 #include "platform/library_files.h"
 #include "platform/platform.h"
-#include "cli/quillark_library.h"
+#include "cli/host/quillark_library.h"
 
 using quillark_host::QuillarkLibrary;
 

@@ -17,7 +17,7 @@
 #include "support/orven_library.h"
 #include "support/one_at_a_time.h"
 #include "support/sample_metafile.h"
-#include "cli/quillark_library.h"
+#include "cli/host/quillark_library.h"
 #include "support/temp_dir.h"
 
 using testing_support::OrvenLibrary;

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "cli/quillark_library.h"
+#include "cli/host/quillark_library.h"
 #include "personnel_data.h"
 #include "platform/platform.h"
 #include "support/sample_metafile.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/check_command.h"
-#include "cli/exit_codes.h"
-#include "cli/diagnostics.h"
-#include "cli/metafile_check.h"
+#include "cli/commands/check_command.h"
+#include "cli/commands/exit_codes.h"
+#include "cli/commands/diagnostics.h"
+#include "cli/commands/metafile_check.h"
 #include "metafile_builder.h"
 #include "support/temp_dir.h"
 

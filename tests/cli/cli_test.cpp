@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "cli/arguments.h"
-#include "cli/demo.h"
-#include "cli/quillark_library.h"
-#include "cli/exit_codes.h"
-#include "cli/input_guard.h"
-#include "cli/messages.h"
-#include "cli/record_count.h"
-#include "cli/record_range.h"
-#include "cli/run_result.h"
+#include "cli/commands/arguments.h"
+#include "cli/commands/demo.h"
+#include "cli/host/quillark_library.h"
+#include "cli/commands/exit_codes.h"
+#include "cli/commands/input_guard.h"
+#include "cli/terminal/messages.h"
+#include "cli/commands/record_count.h"
+#include "cli/commands/record_range.h"
+#include "cli/commands/run_result.h"
 #include "support/temp_dir.h"
 
 using quillark_cli::RunArguments;

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/failure_reader.h"
-#include "cli/html_report.h"
-#include "cli/json_text.h"
-#include "cli/jsonl_report.h"
-#include "cli/text_encoding.h"
+#include "cli/reports/failure_reader.h"
+#include "cli/reports/html_report.h"
+#include "cli/reports/json_text.h"
+#include "cli/reports/jsonl_report.h"
+#include "cli/reports/text_encoding.h"
 #include "layer/quillarklayer.h"
 #include "platform/platform.h"
 #include "support/temp_dir.h"

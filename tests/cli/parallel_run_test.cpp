@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/data_split.h"
-#include "cli/parallel_run.h"
-#include "cli/part_command.h"
-#include "cli/part_merge.h"
+#include "cli/commands/data_split.h"
+#include "cli/commands/parallel_run.h"
+#include "cli/commands/part_command.h"
+#include "cli/commands/part_merge.h"
 #include "platform/child_process.h"
 #include "support/temp_dir.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/progress_display.h"
+#include "cli/terminal/progress_display.h"
 #include "support/temp_dir.h"
 
 using quillark_cli::ProgressDisplay;

@@ -253,7 +253,7 @@ def test_report_prints_the_run_s_problems_first(quillark, failing, tmp_path):
     quillark(*quillark.run_args(failing, "--select", "none", "-q"))
     copy = tmp_path / "problems.db"
     copy.write_bytes(quillark.database.read_bytes())
-    with sqlite3.connect(copy) as db:  # as a database of an older run
+    with sqlite3.connect(copy) as db:  # a database without the table
         db.execute("DROP TABLE IF EXISTS runproblems")
     db.close()
     plain = quillark("report", copy, "--select", "summary", "--summary", "plain.txt")

@@ -34,6 +34,7 @@ class RecordIdentifierRows : public ::testing::Test {
 
   // The stored row as recnum, the 80 texts, errcount.
   Row onlyRecord() {
+    run.errorRows->flush();
     const Rows all = errordb_test::tableRows(run.errorDb.handle(), "errorrecs");
     EXPECT_EQ(all.size(), 1u);
     return all.empty() ? Row() : all[0];

@@ -218,4 +218,36 @@ TEST_F(StorageEquivalence, ErrorRecords) {
   expectSameRows("errorrecs", sizeof cases / sizeof cases[0]);
 }
 
+// errorrecs rows reach SQLite in batches too: across two full batches and a
+// remainder of a run's shape (two identifiers), and then a row of another
+// shape, every row is what its formatted statement stores, in record order.
+TEST_F(StorageEquivalence, ErrorRecordsStoredInBatchesAreThoseOfTheirOwnStatements) {
+  const std::string format = errorRecordFormat();
+  const std::string record = "O'NEIL  100%d-7  ";
+  const quillark::LayoutField fields[] = {{"Last'Name", 1, 1, 8, "", "A"},
+                                          {"Code %s", 2, 9, 5, "", "A"}};
+  const size_t rows = 2 * 64 + 5;
+  for (size_t i = 0; i <= rows; ++i) {
+    // The last row has one identifier: the batch of the first shape is
+    // stored before it.
+    const int identifiers = i < rows ? 2 : 1;
+    std::vector<quillark::LayoutField> ids(fields, fields + identifiers);
+    run.currentRecord = static_cast<int>(i);
+    run.storeErrorRecord(record.c_str(), ids, numberAt(i));
+    const char* s[80];
+    for (int k = 0; k < 80; ++k) s[k] = "";
+    s[0] = "Last'Name";
+    s[1] = "O'NEIL  ";
+    if (identifiers == 2) {
+      s[2] = "Code %s";
+      s[3] = "100%d";
+    }
+#define S10(b) s[b], s[b + 1], s[b + 2], s[b + 3], s[b + 4], s[b + 5], s[b + 6], s[b + 7], s[b + 8], s[b + 9]
+    runFormatted(sqlite3_mprintf(format.c_str(), static_cast<long>(i), S10(0), S10(10), S10(20),
+                                 S10(30), S10(40), S10(50), S10(60), S10(70), numberAt(i)));
+#undef S10
+  }
+  expectSameRows("errorrecs", rows + 1);
+}
+
 }  // namespace

@@ -31,7 +31,7 @@ std::string section(const std::string& db, const std::string& label) {
 TEST(RunInformationTest, EmptyTableGivesLabelAndTerminator) {
   TempDir dir;
   ErrorDatabaseBuilder db(dir.file("e.db"));
-  // Form feed, then the CR of the format and the CR LF of its line feed.
+  // Form feed, then a lone CR and the CR LF that the line feed becomes.
   EXPECT_EQ(section(dir.file("e.db"), "Report File"),
             "              Report File - out.txt\r\n\f\r\r\n");
 }

@@ -43,8 +43,8 @@ Reports reportsOf(const std::string& db) {
   return {readFile(detailed), readFile(summary), readFile(csv)};
 }
 
-// A small database of one failing record, as an older run left it: the
-// ten statements and no runproblems table.
+// A small database of one failing record without the runproblems table,
+// which readers accept: the ten statements only.
 void fill(ErrorDatabaseBuilder& db) {
   db.runItem("Start of run", "12/25/2026 10:00:00");
   db.runItem("Processed Records", "3");

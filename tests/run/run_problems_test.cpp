@@ -123,7 +123,7 @@ std::string fixedDate() { return "12/25/2026 10:00:00"; }
 TEST_F(RunTest, ACleanRunsReportsAreThoseOfADatabaseWithoutTheTable) {
   writeData(40);
   ASSERT_EQ(layer.run(request), 0) << ::testing::PrintToString(layer.errorMessages);
-  // The same database as an older run left it: without the table.
+  // The same database without the table, which readers accept.
   const std::string older = dir.file("older.db");
   ASSERT_TRUE(testing_support::writeFile(older, testing_support::readFile(errorDatabasePath())));
   {

@@ -5,7 +5,7 @@
 #ifndef QUILLARK_TESTS_SUPPORT_ORVEN_LIBRARY_H_
 #define QUILLARK_TESTS_SUPPORT_ORVEN_LIBRARY_H_
 
-#include "cli/engine_library.h"
+#include "cli/host/engine_library.h"
 #include "orven50/orven50.h"
 #include "platform/library_files.h"
 

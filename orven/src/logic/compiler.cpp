@@ -57,7 +57,7 @@ bool isConstant(const ConditionFact& f) { return f.exact.truth != Truth::Unknown
 // returns false once an error is recorded.  With one, a type error is noted
 // and parsing goes on, and a syntax error unwinds only to the nearest chain
 // of AND, to the closing parenthesis or to the end, which skip what is left
-// of the broken part and go on; code is no longer emitted after an error.
+// of the broken part and go on; after an error no more code is emitted.
 class Parser {
  public:
   Parser(std::string_view src, Program* program,
