@@ -87,6 +87,18 @@ TEST(ReportQueriesTest, StatementThatCannotBePreparedHasNoRows) {
   EXPECT_FALSE(empty.failed());
 }
 
+// The reports seek all over a database; a map of the file would make every
+// page they touched resident in the host, whatever the database's size.
+TEST(ReportQueriesTest, ReadConnectionMapsNoPartOfTheFile) {
+  TempDir dir;
+  { ErrorDatabaseBuilder db(dir.file("e.db")); }
+  quillark::ReportDatabase db;
+  ASSERT_TRUE(db.open(dir.file("e.db").c_str()));
+  quillark::Query mapSize(db.connection(), "PRAGMA mmap_size;");
+  ASSERT_TRUE(mapSize.step());
+  EXPECT_EQ(mapSize.integer64(0), 0) << "mmap_size " << mapSize.text(0);
+}
+
 TEST(ReportQueriesTest, FormatTextHasNoLengthLimit) {
   const std::string big(100000, 'x');
   EXPECT_EQ(quillark::formatText("[%s]", big.c_str()), "[" + big + "]");
