@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/host/quillark_library.h"
 #include "cli/reports/html_report.h"
 #include "cli/reports/jsonl_report.h"
-#include "cli/host/quillark_library.h"
 #include "layer/quillarklayer.h"
 #include "platform/platform.h"
 

@@ -135,7 +135,7 @@ int writeCsvReport(const char* errorDatabasePath, const ReportOptions& options,
                                : "default_report.csv";
   // The database first: a file is not created, nor an earlier one of the
   // same name truncated, for a database that cannot be read.
-  ReportDatabase db;
+  db::ReportDatabase db;
   if (!db.open(errorDatabasePath)) return 4;
   TextFile file;
   if (!openReportFile(file, name, errorDatabasePath, runInputs)) return 2;

@@ -81,7 +81,7 @@ int writeTextReports(const char* errorDatabasePath, const ReportOptions& options
   const bool summaryWanted =
       selection == QUILLARK_SELECT_SUMMARY || selection == QUILLARK_SELECT_BOTH;
 
-  ReportDatabase db;
+  db::ReportDatabase db;
   if (!db.open(errorDatabasePath)) return 4;
   db::Connection& connection = db.connection();
 

@@ -1,7 +1,8 @@
 // What the report writers share for reading an error database: the
-// read-only connection, the prepared statement, the transaction bracket and
-// the record order stored by the run (the identifier count and the record
-// query with its sort clause).
+// prepared statement, the transaction bracket and the range of error records
+// a report writes.  The read-only open and the record order stored by the
+// run, which the command line's reports read too, are database/'s
+// (database/report_database.h).
 #ifndef QUILLARK_REPORT_REPORT_QUERIES_H_
 #define QUILLARK_REPORT_REPORT_QUERIES_H_
 
@@ -10,29 +11,11 @@
 #include <vector>
 
 #include "database/error_schema.h"
+#include "database/report_database.h"
 #include "database/sqlite_database.h"
 #include "quillark.h"
 
 namespace quillark {
-
-// ReportDatabase: one read-only connection to an error database, closed
-// when the object goes.  open() never creates a file.
-class ReportDatabase {
- public:
-  // Opens `path` read-only, read through SQLite's page cache alone (no map
-  // of the file, so the memory a report keeps stays a few megabytes
-  // whatever the database's size), and reads its schema once.  False, with nothing left open, for a null or empty path,
-  // a file that cannot be opened, a file whose schema cannot be read (not a database, locked) and one that
-  // lacks any of the seven tables of an error database or has a view or a
-  // virtual table in the place of one: such a file yields no true report (a
-  // view can even yield rows without end), so the caller answers that
-  // opening failed instead of writing a report from it.
-  bool open(const char* path);
-  db::Connection& connection() { return db_; }
-
- private:
-  db::Connection db_;
-};
 
 // Query: one prepared read query of a report.  A text that cannot be
 // prepared leaves it without a statement; it then behaves as a query
@@ -67,36 +50,6 @@ class Query {
   db::Statement stmt_;
   bool failed_;
 };
-
-// True for exactly the names "id0val" to "id39val", the identifier value
-// columns of errorrecs.
-bool isIdentifierValueColumn(const std::string& name);
-
-// " ORDER BY " and the accepted names joined by commas, or the empty text
-// when none is accepted.  Only identifier value column names are accepted,
-// so a database from another source cannot place anything else into the
-// record query.
-std::string sortClause(const std::vector<std::string>& sortColumns);
-
-// RecordOrder: how the records of an error database are read, from its
-// sortedrecidentifiers row.
-struct RecordOrder {
-  int identifierCount = 0;   // 0 to 40
-  std::string recordQuery;   // "SELECT * FROM errorrecs" [sort clause] ";"
-  bool read = true;          // false when the query for it failed
-};
-
-// Reads the first sortedrecidentifiers row: its identifier count limited to
-// 0..40 and up to five sort columns.  No row gives no identifiers and the
-// stored order.
-RecordOrder readRecordOrder(db::Connection& db);
-
-// The record query reading only what a report shows: the record number and
-// the first identifierCount name and value pairs, at the columns they have
-// in the record query (recnum 0, the n-th name 2n+1, its value 2n+2), in
-// the same order.  Sorting whole 82-column rows was most of a report's
-// first step.
-std::string shownRecordQuery(const RecordOrder& order);
 
 // The number a report shows for the stored zero-based record number
 // `recnum`: recnum + 1 as decimal text, for every 64-bit value.
@@ -142,7 +95,7 @@ class ErrorRecordRange {
 
  private:
   ErrorRecordRange(db::Connection& db, const ReportOptions& options,
-                   const RecordOrder& order);
+                   const db::RecordOrder& order);
 
   int identifierCount_;
   int lastErrorRecord_;

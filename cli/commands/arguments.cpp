@@ -247,16 +247,9 @@ bool completeRunArguments(RunArguments* a, std::string* error) {
 
 bool parseRunArguments(const std::vector<std::string>& args, RunArguments* out,
                        std::string* error) {
-  CLI::App program("", "quillark");
-  program.allow_windows_style_options(false);
-  CLI::App* run = program.add_subcommand("run", "");
-  addRunOptions(*run, out);
-  std::vector<std::string> all = {"run"};
-  all.insert(all.end(), args.begin(), args.end());
-  if (!parseCommandLine(program, all, error)) return false;
-  if (completeRunArguments(out, error)) return true;
-  *error = usageErrorLine(program, *error);
-  return false;
+  return parseCommandArguments(
+      "run", [out](CLI::App& run) { addRunOptions(run, out); }, args, error,
+      [out](std::string* why) { return completeRunArguments(out, why); });
 }
 
 }  // namespace quillark_cli

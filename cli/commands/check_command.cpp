@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "cli/host/engine_library.h"
 #include "cli/commands/exit_codes.h"
+#include "cli/host/engine_library.h"
 
 namespace quillark_cli {
 
@@ -58,13 +58,8 @@ Command defineCheckCommand(CLI::App& program) {
 
 bool parseCheckArguments(const std::vector<std::string>& args, CheckRequest* out,
                          std::string* error) {
-  CLI::App program("", "quillark");
-  program.allow_windows_style_options(false);
-  CLI::App* check = program.add_subcommand("check", "");
-  addCheckOptions(*check, out);
-  std::vector<std::string> all = {"check"};
-  all.insert(all.end(), args.begin(), args.end());
-  return parseCommandLine(program, all, error);
+  return parseCommandArguments(
+      "check", [out](CLI::App& check) { addCheckOptions(check, out); }, args, error);
 }
 
 std::string metafileRefusedLine(const std::string& reason) {

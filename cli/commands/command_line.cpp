@@ -45,6 +45,20 @@ bool parseCommandLine(CLI::App& program, const std::vector<std::string>& args,
   return false;
 }
 
+bool parseCommandArguments(const char* name, const std::function<void(CLI::App&)>& addOptions,
+                           const std::vector<std::string>& args, std::string* error,
+                           const std::function<bool(std::string*)>& complete) {
+  CLI::App program("", "quillark");
+  program.allow_windows_style_options(false);
+  addOptions(*program.add_subcommand(name, ""));
+  std::vector<std::string> all = {name};
+  all.insert(all.end(), args.begin(), args.end());
+  if (!parseCommandLine(program, all, error)) return false;
+  if (!complete || complete(error)) return true;
+  *error = usageErrorLine(program, *error);
+  return false;
+}
+
 std::string versionText() {
   std::string text = "quillark " QUILLARK_CLI_VERSION "\n";
   quillark_host::QuillarkLibrary lib;

@@ -44,6 +44,15 @@ std::string usageErrorLine(const CLI::App& program, const std::string& what);
 bool parseCommandLine(CLI::App& program, const std::vector<std::string>& args,
                       std::string* error);
 
+// Reads args (without the program's and the command's names) as
+// parseCommandLine reads "quillark NAME args", into the options that
+// addOptions gives the command `name`; then, when given, `complete`
+// finishes what was read, its error text becoming the command's usage
+// error line.  False with *error set as parseCommandLine sets it.
+bool parseCommandArguments(const char* name, const std::function<void(CLI::App&)>& addOptions,
+                           const std::vector<std::string>& args, std::string* error,
+                           const std::function<bool(std::string*)>& complete = nullptr);
+
 // The version lines of --version.
 std::string versionText();
 

@@ -207,6 +207,9 @@ int runPart(const PartRequest& request) {
   g_progress = nullptr;
   result.messages = lib.messages();
   lib.Uninitialize_API();
+  // The part's copy of its records goes now, while the other parts still
+  // run, rather than with the parts' folder after the merge.
+  quillark::platform::removeFile(data);
   if (!writePartResult(request.resultPath, result)) {
     std::fprintf(stderr, "quillark: cannot write %s: %s\n", request.resultPath.c_str(),
                  std::strerror(errno));

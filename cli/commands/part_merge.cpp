@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <system_error>
+#include <thread>
 
 #include "database/error_schema.h"
 #include "database/sqlite_database.h"
@@ -87,49 +90,90 @@ class Merge {
   std::string* error_;
 };
 
-// The errorrecs columns after recnum, as the schema names them.
-std::string identifierColumns() {
-  std::string columns;
-  for (int n = 0; n < quillark::db::kIdentifierPairs; ++n)
-    columns += "id" + std::to_string(n) + ", id" + std::to_string(n) + "val, ";
-  return columns + "errcount";
+// The name a schema statement creates: the word after "CREATE TABLE" or
+// "CREATE INDEX".
+std::string createdName(const std::string& sql) {
+  const size_t start = sql.find(' ', sql.find(' ') + 1) + 1;
+  return sql.substr(start, sql.find_first_of(" (", start) - start);
 }
 
-// Appends one part's detail rows, its failure ids moved on by `idOffset`
-// and its record numbers by `recordOffset`.
-bool appendDetail(Merge& m, long long idOffset, long long recordOffset) {
-  return m.runWith("INSERT INTO main.errorrecs SELECT recnum + ?1, " + identifierColumns() +
-                       " FROM part.errorrecs ORDER BY rowid;",
-                   {recordOffset}) &&
-         m.runWith("INSERT INTO main.editfailures SELECT failededitid + ?1, recnum + ?2, editname"
-                   " FROM part.editfailures ORDER BY rowid;",
-                   {idOffset, recordOffset}) &&
-         m.runWith("INSERT INTO main.editfields SELECT failededitid + ?1, field_title, field_value,"
-                   " field_column_num, data_type, field_Number FROM part.editfields ORDER BY rowid;",
-                   {idOffset}) &&
-         m.runWith("INSERT INTO main.editerrors SELECT msgnum, failededitid + ?1, msg, msg_type"
-                   " FROM part.editerrors ORDER BY rowid;",
-                   {idOffset});
+// The tables of the failures, whose rows every detailed part adds.
+const char* const kDetailTables[] = {"errorrecs", "editfailures", "editfields", "editerrors"};
+
+// Runs fn(k) for every k below `count` on threads of their own (inline
+// where no thread can be had) and waits for all of them.
+void inParallel(size_t count, const std::function<void(size_t)>& fn) {
+  std::vector<std::thread> threads;
+  for (size_t k = 0; k < count; ++k) {
+    try {
+      threads.emplace_back(fn, k);
+    } catch (const std::system_error&) {
+      fn(k);
+    }
+  }
+  for (std::thread& t : threads) t.join();
+}
+
+// The largest failure id of a part's file, 0 without failures.
+bool largestFailureId(const std::string& path, long long* id, std::string* error) {
+  Connection db;
+  if (!db.open(path, quillark::db::OpenMode::kReadOnly)) {
+    *error = path + ": " + db.error();
+    return false;
+  }
+  Statement s(db, "SELECT coalesce(max(failededitid), 0) FROM editfailures;");
+  if (s.step() != Step::kRow) {
+    *error = path + ": " + db.error();
+    return false;
+  }
+  *id = s.columnInt64(0);
+  return true;
+}
+
+// Moves a part's failure ids on by `idOffset` and its record numbers by
+// `recordOffset` in the part's own file, so that its rows are copied into
+// the whole run's as they stand (errorrecs, which has no index, by
+// SQLite's transfer of whole records).  The part's indexes go first: no
+// one reads the file by them again.
+bool moveNumbers(const std::string& path, long long idOffset, long long recordOffset,
+                 std::string* error) {
+  Connection db;
+  if (!db.open(path, quillark::db::OpenMode::kReadWrite)) {
+    *error = path + ": " + db.error();
+    return false;
+  }
+  Merge m(db, error);
+  std::string drops;
+  for (const std::string& sql : quillark::db::errorDatabaseSchema())
+    if (sql.rfind("CREATE INDEX ", 0) == 0) drops += "DROP INDEX main." + createdName(sql) + ";";
+  const bool moved =
+      m.run("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN;") &&
+      m.run(drops.c_str()) &&
+      m.runWith("UPDATE errorrecs SET recnum = recnum + ?1;", {recordOffset}) &&
+      m.runWith("UPDATE editfailures SET failededitid = failededitid + ?1, recnum = recnum + ?2;",
+                {idOffset, recordOffset}) &&
+      m.runWith("UPDATE editfields SET failededitid = failededitid + ?1;", {idOffset}) &&
+      m.runWith("UPDATE editerrors SET failededitid = failededitid + ?1;", {idOffset}) &&
+      m.run("COMMIT;");
+  if (!moved) *error = path + ": " + *error;
+  return moved;
 }
 
 // Adds one part's counters to the summary rows, row by row: every part
 // summarises the same edits in the same order.
-bool addSummaries(Merge& m, const std::string& partName) {
-  const char* names = "SELECT editname FROM %s.editsummaries ORDER BY rowid;";
-  auto list = [&](const char* schema) {
-    std::string sql = names;
-    sql.replace(sql.find("%s"), 2, schema);
-    return m.column(sql);
+bool addSummaries(Merge& m, const std::string& part, const std::string& partName) {
+  auto list = [&](const std::string& schema) {
+    return m.column("SELECT editname FROM " + schema + ".editsummaries ORDER BY rowid;");
   };
-  if (list("main") != list("part")) {
+  if (list("main") != list(part)) {
     m.fail("the edit summaries of " + partName + " differ from those of the first part");
     return false;
   }
   std::string sets;
   for (const char* c : kSummaryCounts) {
     if (!sets.empty()) sets += ", ";
-    sets += std::string(c) + " = " + c + " + (SELECT p." + c +
-            " FROM part.editsummaries p WHERE p.rowid = main.editsummaries.rowid)";
+    sets += std::string(c) + " = " + c + " + (SELECT p." + c + " FROM " + part +
+            ".editsummaries p WHERE p.rowid = main.editsummaries.rowid)";
   }
   return m.run(("UPDATE main.editsummaries SET " + sets + ";").c_str());
 }
@@ -137,19 +181,20 @@ bool addSummaries(Merge& m, const std::string& partName) {
 // The run's problems: each text once, in the order the whole run would
 // first have met it, with its occurrences summed and its first record
 // moved into the whole file's numbering.
-bool addProblems(Merge& m, long long recordOffset) {
+bool addProblems(Merge& m, const std::string& part, long long recordOffset) {
   // A problem of the set-up or the end is met once by every part, where
   // the whole run meets it once: only the record loop's are summed.
   return m.runWith(
-             "UPDATE main.runproblems SET occurrences = occurrences + (SELECT p.occurrences FROM"
-             " part.runproblems p WHERE p.problem = main.runproblems.problem AND p.firstrecnum IS"
-             " NOT NULL) WHERE EXISTS (SELECT 1 FROM part.runproblems p WHERE p.problem ="
-             " main.runproblems.problem AND p.firstrecnum IS NOT NULL);",
+             "UPDATE main.runproblems SET occurrences = occurrences + (SELECT p.occurrences FROM " +
+                 part + ".runproblems p WHERE p.problem = main.runproblems.problem AND"
+                 " p.firstrecnum IS NOT NULL) WHERE EXISTS (SELECT 1 FROM " + part +
+                 ".runproblems p WHERE p.problem = main.runproblems.problem AND p.firstrecnum IS"
+                 " NOT NULL);",
              {}) &&
          m.runWith(
              "INSERT INTO main.runproblems SELECT (SELECT coalesce(max(problemnum), 0) FROM"
              " main.runproblems) + row_number() OVER (ORDER BY p.problemnum), p.problem,"
-             " p.occurrences, p.firstrecnum + ?1 FROM part.runproblems p WHERE NOT EXISTS"
+             " p.occurrences, p.firstrecnum + ?1 FROM " + part + ".runproblems p WHERE NOT EXISTS"
              " (SELECT 1 FROM main.runproblems q WHERE q.problem = p.problem) ORDER BY"
              " p.problemnum;",
              {recordOffset});
@@ -169,6 +214,32 @@ bool mergePartDatabases(const std::vector<MergedPart>& parts, const WholeRun& wh
     *error = "no part to merge";
     return false;
   }
+  // Each part's failure ids follow those of the detailed parts before it.
+  // The parts' numbers are moved in their own files, each on a thread of
+  // its own: what is left to do in order is copying rows.
+  std::vector<long long> largest(parts.size(), 0), idOffsets(parts.size(), 0);
+  std::vector<std::string> errors(parts.size());
+  std::vector<char> done(parts.size(), 0);
+  auto allDone = [&]() {
+    for (size_t k = 0; k < parts.size(); ++k)
+      if (!done[k]) {
+        *error = errors[k];
+        return false;
+      }
+    return true;
+  };
+  inParallel(parts.size(), [&](size_t k) {
+    done[k] = !parts[k].detailed || largestFailureId(parts[k].database, &largest[k], &errors[k]);
+  });
+  if (!allDone()) return false;
+  for (size_t k = 1; k < parts.size(); ++k)
+    idOffsets[k] = idOffsets[k - 1] + (parts[k - 1].detailed ? largest[k - 1] : 0);
+  inParallel(parts.size(), [&](size_t k) {
+    done[k] = k == 0 || !parts[k].detailed ||
+              moveNumbers(parts[k].database, idOffsets[k], parts[k].firstRecord, &errors[k]);
+  });
+  if (!allDone()) return false;
+
   Connection db;
   if (!db.open(parts[0].database, quillark::db::OpenMode::kReadWrite)) {
     *error = parts[0].database + ": " + db.error();
@@ -177,41 +248,54 @@ bool mergePartDatabases(const std::vector<MergedPart>& parts, const WholeRun& wh
   Merge m(db, error);
   // The file is thrown away when the merge fails, so no journal is kept,
   // and it is synced once, at the last commit, before it is renamed into
-  // place.  A part is attached outside a transaction (SQLite detaches
-  // none inside one), and its rows go in within one.
-  if (!m.run("PRAGMA journal_mode = OFF;") || !m.run("PRAGMA synchronous = OFF;")) return false;
+  // place.  The parts are attached as many at a time as SQLite allows (ten
+  // by default), outside a transaction (SQLite attaches and detaches none
+  // inside one), and each batch's rows go in within one.
+  if (!m.run("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA cache_size = -65536;"))
+    return false;
   const bool problems = m.hasTable("main", "runproblems");
   std::map<std::string, long long> sums;
   for (const char* key : kSummedItems) sums[key] = m.item("main", key);
-  long long idOffset = m.single("SELECT coalesce(max(failededitid), 0) FROM main.editfailures;");
-  for (size_t k = 1; k < parts.size(); ++k) {
-    const std::string name = "part " + std::to_string(k + 1);
-    std::string path;
-    if (!quillark::platform::sqliteFileName(parts[k].database, &path)) {
-      *error = parts[k].database + ": the path cannot be converted";
-      return false;
-    }
-    {
-      Statement attach(db, "ATTACH DATABASE ?1 AS part;");
+  const size_t kAtOnce = 8;
+  for (size_t batch = 1; batch < parts.size(); batch += kAtOnce) {
+    const size_t end = std::min(parts.size(), batch + kAtOnce);
+    std::vector<std::string> names;
+    for (size_t k = batch; k < end; ++k) {
+      std::string path;
+      if (!quillark::platform::sqliteFileName(parts[k].database, &path)) {
+        *error = parts[k].database + ": the path cannot be converted";
+        return false;
+      }
+      const std::string name = "part" + std::to_string(k - batch + 1);
+      Statement attach(db, "ATTACH DATABASE ?1 AS " + name + ";");
       attach.bindText(1, path);
       if (!attach.ok() || attach.step() != Step::kDone) {
         *error = parts[k].database + ": " + db.error();
         return false;
       }
+      names.push_back(name);
     }
     if (!m.run("BEGIN;")) return false;
-    if (m.hasTable("part", "runproblems") != problems) {
-      m.fail("the tables of " + name + " differ from those of the first part");
-      return false;
+    for (size_t k = batch; k < end; ++k) {
+      const std::string& part = names[k - batch];
+      const std::string name = "part " + std::to_string(k + 1);
+      if (m.hasTable(part.c_str(), "runproblems") != problems) {
+        m.fail("the tables of " + name + " differ from those of the first part");
+        return false;
+      }
+      if (parts[k].detailed)
+        for (const char* table : kDetailTables)
+          if (!m.run(("INSERT INTO main." + std::string(table) + " SELECT * FROM " + part + "." +
+                      table + ";")
+                         .c_str()))
+            return false;
+      if (!addSummaries(m, part, name)) return false;
+      if (problems && !addProblems(m, part, parts[k].firstRecord)) return false;
+      for (const char* key : kSummedItems) sums[key] += m.item(part.c_str(), key);
     }
-    if (parts[k].detailed) {
-      if (!appendDetail(m, idOffset, parts[k].firstRecord)) return false;
-      idOffset += m.single("SELECT coalesce(max(failededitid), 0) FROM part.editfailures;");
-    }
-    if (!addSummaries(m, name)) return false;
-    if (problems && !addProblems(m, parts[k].firstRecord)) return false;
-    for (const char* key : kSummedItems) sums[key] += m.item("part", key);
-    if (!m.run("COMMIT;") || !m.run("DETACH DATABASE part;")) return false;
+    if (!m.run("COMMIT;")) return false;
+    for (const std::string& name : names)
+      if (!m.run(("DETACH DATABASE " + name + ";").c_str())) return false;
   }
   if (!m.run("PRAGMA synchronous = FULL;") || !m.run("BEGIN;")) return false;
   // The first part's first record is 0 unless a range says otherwise.
@@ -223,7 +307,8 @@ bool mergePartDatabases(const std::vector<MergedPart>& parts, const WholeRun& wh
       !m.setItem("Records in File", std::to_string(whole.recordsInFile)) ||
       !m.setItem("Range processed",
                  rangeProcessedText(whole.recordsInFile, whole.firstRecord, whole.lastRecord)) ||
-      !m.setItem("Start of run", whole.startOfRun) || !m.setItem("End of run", whole.endOfRun) || !m.setItem("Elapsed time", whole.elapsedTime))
+      !m.setItem("Start of run", whole.startOfRun) || !m.setItem("End of run", whole.endOfRun) ||
+      !m.setItem("Elapsed time", whole.elapsedTime))
     return false;
   for (const char* key : kSummedItems)
     if (!m.setItem(key, std::to_string(sums[key]))) return false;

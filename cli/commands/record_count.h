@@ -21,8 +21,14 @@ struct DataFileShape {
   long long otherLength = 0;
 };
 
-// Reads the data file once.  False with errno set when it cannot be read.
+// Reads the data file once, in stretches read at once (one a core, none
+// under 16 MB).  False with errno set when it cannot be read.
 bool measureDataFile(const std::string& dataFileName, DataFileShape* shape);
+
+// The same with stretches of `chunkBytes` bytes, one thread each: what the
+// stretches find is put together as one pass over the file finds it.
+bool measureDataFileInChunks(const std::string& dataFileName, long long chunkBytes,
+                             DataFileShape* shape);
 
 // The number of lines of a data file (a last line without its line feed
 // counts), at most INT_MAX; -1 with errno set when the file cannot be read.

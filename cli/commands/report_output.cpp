@@ -3,11 +3,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <filesystem>
 
 #include "cli/terminal/stdout_aside.h"
-#include "database/error_schema.h"
+#include "database/report_database.h"
 #include "database/sqlite_database.h"
 #include "platform/console.h"
 #include "platform/platform.h"
@@ -114,18 +113,10 @@ std::string databaseProblem(const std::string& path) {
   std::fclose(file);
   quillark::db::Connection db;
   if (!db.open(path, quillark::db::OpenMode::kReadOnly)) return db.error();
-  // The first read of the file is where SQLite finds a lock another
-  // process holds, or a file that is no database.
-  quillark::db::Statement tables(
-      db, "SELECT lower(name) FROM sqlite_master WHERE type = 'table' AND rootpage > 0;");
-  std::vector<std::string> names;
-  quillark::db::Step step = quillark::db::Step::kError;
-  while (tables.ok() && (step = tables.step()) == quillark::db::Step::kRow)
-    names.push_back(tables.columnText(0));
-  if (step == quillark::db::Step::kError) return db.error();
-  for (const char* table : quillark::db::kErrorTables)
-    if (std::find(names.begin(), names.end(), table) == names.end())
-      return std::string("it is not an error database (it has no table ") + table + ")";
+  const char* missing = nullptr;
+  if (!quillark::db::findMissingErrorTable(db, &missing)) return db.error();
+  if (missing != nullptr)
+    return std::string("it is not an error database (it has no table ") + missing + ")";
   return "it could not be read";
 }
 

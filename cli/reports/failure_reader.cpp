@@ -58,8 +58,8 @@ long long recordNumber(long long recnum) {
 FailureReader::FailureReader(quillark::db::Connection& db, const ReportOptions& options,
                              TextDecoder* decoder)
     : transaction_(db),
-      order_(quillark::readRecordOrder(db)),
-      records_(db, quillark::shownRecordQuery(order_)),
+      order_(quillark::db::readRecordOrder(db)),
+      records_(db, quillark::db::shownRecordQuery(order_)),
       // EXCEPT sorts both sides once; a NOT EXISTS per row would search
       // errorrecs, which has no index, once for every failed edit.
       unnamed_(db, "SELECT recnum FROM editfailures EXCEPT SELECT recnum FROM errorrecs "
@@ -206,7 +206,7 @@ bool readRunProblems(quillark::db::Connection& db, std::vector<RunProblem>* prob
 }
 
 bool openForReport(const std::string& databasePath, const std::string& out,
-                   quillark::ReportDatabase* db, std::string* error) {
+                   quillark::db::ReportDatabase* db, std::string* error) {
   if (out != "-" && quillark::platform::isSameFile(out.c_str(), databasePath.c_str())) {
     *error = "the report " + out + " would be written over the error database";
     return false;

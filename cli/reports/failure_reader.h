@@ -19,9 +19,9 @@
 
 #include "cli/reports/run_problems.h"
 #include "cli/reports/text_encoding.h"
+#include "database/report_database.h"
 #include "database/sqlite_database.h"
 #include "quillark.h"
-#include "report/report_queries.h"
 
 namespace quillark_cli {
 
@@ -104,7 +104,7 @@ class FailureReader {
   std::string text(const quillark::db::Statement& stmt, int column) const;
 
   quillark::db::Transaction transaction_;
-  quillark::RecordOrder order_;
+  quillark::db::RecordOrder order_;
   Rows records_;     // recnum, then name and value of each identifier
   Rows unnamed_;     // recnums of failed edits without an errorrecs row
   Rows failures_;    // failededitid, editname
@@ -142,7 +142,7 @@ bool readRunProblems(quillark::db::Connection& db, std::vector<RunProblem>* prob
 // file and the cause (SQLite's reason, or that it lacks a table of an
 // error database) or telling that the report would be written over it.
 bool openForReport(const std::string& databasePath, const std::string& out,
-                   quillark::ReportDatabase* db, std::string* error);
+                   quillark::db::ReportDatabase* db, std::string* error);
 
 // The reason why reading `path` stopped short, for *error.
 std::string readFailure(const std::string& path, quillark::db::Connection& db);

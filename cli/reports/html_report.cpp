@@ -506,7 +506,7 @@ bool writeHtmlReport(const std::string& databasePath, const ReportOptions& optio
   if (!settings.metafilePath.empty() &&
       !readEditDetails(settings.metafilePath, &decoder, &data.details, error))
     return false;
-  quillark::ReportDatabase db;
+  quillark::db::ReportDatabase db;
   if (!openForReport(databasePath, out, &db, error)) return false;
   if (!readPageData(db.connection(), options, &decoder, &data)) {
     *error = readFailure(databasePath, db.connection());

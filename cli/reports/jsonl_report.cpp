@@ -160,7 +160,7 @@ std::string failureJson(const ErrorRecord& record, const FailedEdit& failure) {
 bool writeJsonLines(const std::string& databasePath, const ReportOptions& options,
                     const std::string& out, std::string* error,
                     const HostReportSettings& settings) {
-  quillark::ReportDatabase db;
+  quillark::db::ReportDatabase db;
   if (!openForReport(databasePath, out, &db, error)) return false;
   OutputFile file;
   if (!file.open(out, error)) return false;

@@ -21,8 +21,15 @@ give the executor processes, not threads, to run parts at once.
 
 What a run in parts cannot do is refused with a ValueError: a record range
 (`first`, `last`), `stop_on_clean` and `errors_only_summary`, whose meanings
-follow the records one after another (run those with Library.run).  A halt
-(KeyboardInterrupt) is not passed on to the workers.
+follow the records one after another (run those with Library.run).
+
+A run in parts is halted through `halt`, an event its workers can see (a
+Halt made for the executor; a KeyboardInterrupt is not passed on): every
+part stops, and the error database holds the records up to the first one
+not done by every part before it, as a single run halted there would.
+
+    halt = quillark.parallel.Halt(pool)    # halt.set() from any thread
+    result = quillark.parallel.run(..., executor=pool, halt=halt)
 """
 from __future__ import annotations
 
@@ -31,13 +38,18 @@ import sqlite3
 import tempfile
 import threading
 import time
+import uuid
 from dataclasses import dataclass, field
 from pathlib import Path
 from typing import Any, Dict, List, Optional, Sequence, Tuple
 
 from .library import Library, PathLike, Progress, QuillarkError, RunStatus
 
-__all__ = ["run", "ParallelResult", "split"]
+__all__ = ["run", "ParallelResult", "split", "Halt"]
+
+# How often a part looks at the halt (a look may cost a round trip to the
+# host or the scheduler), in seconds.
+_HALT_LOOK = 0.1
 
 # How far past a cut the search for a line of the first line's length goes.
 _SEARCH_BYTES = 1 << 20
@@ -47,12 +59,48 @@ _SEARCH_BYTES = 1 << 20
 _turns = threading.Lock()
 
 
+class Halt:
+    """The halt of a run in parts, seen by the workers of `executor`: a
+    multiprocessing manager's event for a concurrent.futures process pool
+    (or no executor), a distributed.Event for a Dask Client.  set() halts
+    the run (from any thread of the host); close() (or the end of a with
+    block) releases the manager."""
+
+    def __init__(self, executor: Any = None):
+        self._manager = None
+        if executor is not None and hasattr(executor, "scheduler_info"):
+            import distributed
+            self.event: Any = distributed.Event(  # type: ignore[no-untyped-call]
+                "quillark-halt-" + uuid.uuid4().hex, client=executor)
+        else:
+            import multiprocessing
+            self._manager = multiprocessing.Manager()
+            self.event = self._manager.Event()
+
+    def set(self) -> None:
+        self.event.set()
+
+    def is_set(self) -> bool:
+        return bool(self.event.is_set())
+
+    def close(self) -> None:
+        if self._manager is not None:
+            self._manager.shutdown()
+            self._manager = None
+
+    def __enter__(self) -> "Halt":
+        return self
+
+    def __exit__(self, *exc: Any) -> None:
+        self.close()
+
+
 @dataclass
 class ParallelResult:
     """What the run in parts gave, as Library.run's RunResult says it for
     one run: the worst result of the parts (0 done, -1 problems met), the
-    status (FINISHED; FAILED when a part failed, nothing then merged), the
-    run's messages, and where the merged error database is."""
+    status (FINISHED, or HALTED), the run's messages, and where the merged
+    error database is; `processed` is the records it holds."""
 
     result: int
     status: RunStatus
@@ -60,6 +108,7 @@ class ParallelResult:
     parts: int
     messages: List[str] = field(default_factory=list)
     error_records: Optional[int] = None
+    processed: int = 0
 
     @property
     def passed(self) -> bool:
@@ -121,11 +170,20 @@ def _run_part(request: Dict[str, Any]) -> Dict[str, Any]:
         data.write_bytes(request["data"])
         lines = _lines(request["data"])
         counts: List[Progress] = []  # the last only: the run's final counts
+        halt = request.get("halt")
+        look = [0.0]  # when to look at the halt next: at once, then now and then
         with Library(request["library"]) as lib:
+
+            def progress(p: Progress) -> None:
+                counts[:] = [p]
+                if halt is not None and time.monotonic() >= look[0]:
+                    look[0] = time.monotonic() + _HALT_LOOK
+                    if halt.is_set():
+                        lib.halt()
+
             last = lines - 1 if request["last"] is None else request["last"]
             done = lib.run(metafile=metafile, data=data, select="none", check_first=False,
-                           last=last, run_folder=work,
-                           progress=lambda p: counts.__setitem__(slice(None), [p]),
+                           last=last, run_folder=work, progress=progress,
                            **request["options"])
             messages = done.messages
         database = work / "ORVEN Databases" / "errors.db"
@@ -148,14 +206,20 @@ def run(*, library: Optional[PathLike] = None, metafile: PathLike, layout: str, 
         title: Optional[str] = None, subtitle: Optional[str] = None, format: str = "text",
         select: str = "both", lines: int = 60, first_error: int = 0, last_error: int = -1,
         first: int = 0, last: Optional[int] = None, stop_on_clean: bool = False,
-        errors_only_summary: bool = False) -> ParallelResult:
+        errors_only_summary: bool = False, halt: Any = None) -> ParallelResult:
     """Runs `data` in `jobs` parts (default: the executor's workers, else
     the cores) on `executor`, merges the parts' databases into `database`
     (default: "ORVEN Databases/errors.db" in the current folder; replaced
     only when every part ran) and writes the reports from it with the
     library here, as Library.write_report does.  The run's options are
     those of Library.run.  Raises QuillarkError, with the part's messages,
-    when a part fails."""
+    when a part fails.
+
+    `halt` (a Halt, or any event with is_set() that travels to the
+    workers) halts every part once set, at its next record or, for a part
+    not yet started, at its first; the run is then HALTED and its database
+    holds the parts up to the first halted one, as Ctrl-C leaves that of
+    `quillark run --jobs`."""
     if first != 0 or last is not None:
         raise ValueError("a record range runs as one job: use Library.run")
     for name, given in (("stop_on_clean", stop_on_clean),
@@ -178,17 +242,26 @@ def run(*, library: Optional[PathLike] = None, metafile: PathLike, layout: str, 
                    else os.path.basename(os.fspath(metafile))}
     metafile_bytes = meta.read_bytes()
 
-    def request(k: int, limit: int, last_record: Optional[int]) -> Dict[str, Any]:
+    def request(k: int, limit: int, last_record: Optional[int],
+                halting: Any = None) -> Dict[str, Any]:
         offset, length = ranges[k]
         return {"library": None if library is None else os.fspath(library),
                 "metafile": metafile_bytes,
                 "metafile_name": meta.name, "data": records[offset:offset + length],
-                "last": last_record, "options": dict(run_options, detail_limit=limit)}
+                "last": last_record, "options": dict(run_options, detail_limit=limit),
+                "halt": getattr(halting, "event", halting)}
 
-    futures = [executor.submit(_run_part, request(k, detail_limit, None))
+    futures = [executor.submit(_run_part, request(k, detail_limit, None, halt))
                for k in range(len(ranges))]
     parts = [f.result() for f in futures]
     _check(parts)
+    total_lines = sum(part["lines"] for part in parts)
+    # Halted: the whole run is a run halted at the first record not done by
+    # every part before it, that is the parts up to the first halted one.
+    halted = next((k for k, part in enumerate(parts)
+                   if part["status"] == int(RunStatus.HALTED)), None)
+    if halted is not None:
+        parts = parts[:halted + 1]
     # The detailed error limit counts over the whole file: the parts after
     # the one in which it is reached keep no detail, and that one (unless it
     # is the first) runs again with what is left of it.
@@ -199,9 +272,12 @@ def run(*, library: Optional[PathLike] = None, metafile: PathLike, layout: str, 
             if before >= detail_limit:
                 detailed[k] = False
             elif k > 0 and before + part["errors"] >= detail_limit:
+                # The same records again, halted or not.
                 parts[k] = executor.submit(
                     _run_part, request(k, detail_limit - before, part["processed"] - 1)).result()
                 _check([parts[k]])
+                if halted is not None and k == halted:
+                    parts[k]["status"] = int(RunStatus.HALTED)
             before += parts[k]["errors"]
     target = Path(database) if database is not None else Path("ORVEN Databases") / "errors.db"
     target.parent.mkdir(parents=True, exist_ok=True)
@@ -215,7 +291,6 @@ def run(*, library: Optional[PathLike] = None, metafile: PathLike, layout: str, 
         for part in parts:
             firsts.append(at)
             at += part["processed"]
-        total_lines = sum(part["lines"] for part in parts)
         first_line = records.find(b"\n")
         record_size = first_line if first_line >= 0 else len(records)
         whole = {"Data File": os.fspath(data),
@@ -237,8 +312,10 @@ def run(*, library: Optional[PathLike] = None, metafile: PathLike, layout: str, 
     with sqlite3.connect(target) as db:
         row = db.execute("SELECT value FROM editrun WHERE key = 'Total Error Records'").fetchone()
     db.close()
-    return ParallelResult(min(p["result"] for p in parts), RunStatus.FINISHED, target,
-                          len(parts), messages, int(row[0]) if row else None)
+    return ParallelResult(min(p["result"] for p in parts),
+                          RunStatus.HALTED if halted is not None else RunStatus.FINISHED, target,
+                          len(ranges), messages, int(row[0]) if row else None,
+                          sum(p["processed"] for p in parts))
 
 
 def _workers(executor: Any) -> int:

@@ -7,13 +7,13 @@
 
 #include "cli/commands/arguments.h"
 #include "cli/commands/demo.h"
-#include "cli/host/quillark_library.h"
 #include "cli/commands/exit_codes.h"
 #include "cli/commands/input_guard.h"
-#include "cli/terminal/messages.h"
 #include "cli/commands/record_count.h"
 #include "cli/commands/record_range.h"
 #include "cli/commands/run_result.h"
+#include "cli/host/quillark_library.h"
+#include "cli/terminal/messages.h"
 #include "support/temp_dir.h"
 
 using quillark_cli::RunArguments;
@@ -190,16 +190,24 @@ TEST(CliDataFileShapeTest, TheFirstLineOfAnotherLengthIsFound) {
       {"abc\nab\nabcd\n", 3, 3, 2, 2},
       {"abc\nabc\nabcdefg", 3, 3, 3, 7},
       {"abc\n\n", 2, 3, 2, 0},
+      {"abcdefgh\nabcdefgh\nabc\n", 3, 8, 3, 3},  // a first line longer than a stretch
+      {"ab\nab\nab\nab\nabc\nab\nabcd\n", 7, 2, 5, 3},
   };
   for (const auto& c : cases) {
     const std::string path = dir.file("shape.dat");
     ASSERT_TRUE(testing_support::writeFile(path, c.bytes));
-    quillark_cli::DataFileShape shape;
-    ASSERT_TRUE(quillark_cli::measureDataFile(path, &shape));
-    EXPECT_EQ(shape.records, c.records) << c.bytes;
-    EXPECT_EQ(shape.firstLength, c.firstLength) << c.bytes;
-    EXPECT_EQ(shape.otherLine, c.otherLine) << c.bytes;
-    EXPECT_EQ(shape.otherLength, c.otherLength) << c.bytes;
+    // Read whole, and in stretches read at once that cut lines anywhere:
+    // before a feed, on it, after it, past a whole line.
+    for (long long chunk : {0LL, 1LL, 2LL, 3LL, 5LL}) {
+      quillark_cli::DataFileShape shape;
+      ASSERT_TRUE(chunk == 0 ? quillark_cli::measureDataFile(path, &shape)
+                             : quillark_cli::measureDataFileInChunks(path, chunk, &shape));
+      const std::string seen = std::string(c.bytes) + " in stretches of " + std::to_string(chunk);
+      EXPECT_EQ(shape.records, c.records) << seen;
+      EXPECT_EQ(shape.firstLength, c.firstLength) << seen;
+      EXPECT_EQ(shape.otherLine, c.otherLine) << seen;
+      EXPECT_EQ(shape.otherLength, c.otherLength) << seen;
+    }
   }
   quillark_cli::DataFileShape none;
   EXPECT_FALSE(quillark_cli::measureDataFile(dir.file("missing.dat"), &none));

@@ -30,7 +30,15 @@ def without_times(rows):
     return [row for row in rows if row[1][1] not in TIME_ITEMS]
 
 
+def schema(path):
+    """The schema's statements in the order the file holds them."""
+    with sqlite3.connect(path) as db:
+        return list(db.execute("SELECT type, name, tbl_name, sql FROM sqlite_master"
+                               " ORDER BY rowid"))
+
+
 def assert_same_database(expected, got, ignore=()):
+    assert schema(got) == schema(expected)
     want, have = tables(expected), tables(got)
     assert sorted(want) == sorted(have)
     for name in want:

@@ -21,19 +21,19 @@ TIME_LINE = re.compile(rb"(Start of run|End of run|Elapsed time|Report File|Summ
                        rb"\d\d/\d\d/\d{4} \d\d:\d\d:\d\d")
 
 
-def tables(path):
+def tables(path, ignore=()):
     with sqlite3.connect(path) as db:
         names = [n for (n,) in db.execute(
             "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")]
         got = {name: [tuple((type(v).__name__, v) for v in row) for row in db.execute(
             'SELECT rowid, * FROM "%s" ORDER BY rowid' % name)] for name in names}
     db.close()
-    got["editrun"] = [r for r in got["editrun"] if r[1][1] not in TIME_ITEMS]
+    got["editrun"] = [r for r in got["editrun"] if r[1][1] not in TIME_ITEMS | set(ignore)]
     return got
 
 
-def assert_same_database(expected, merged):
-    want, have = tables(expected), tables(merged)
+def assert_same_database(expected, merged, ignore=()):
+    want, have = tables(expected, ignore), tables(merged, ignore)
     assert sorted(want) == sorted(have)
     for name in want:
         assert len(want[name]) == len(have[name]), (name, len(want[name]), len(have[name]))
@@ -124,6 +124,51 @@ def test_the_detailed_error_limit_counts_over_the_whole_file(lib, demo, tmp_path
     one = one_run(lib, demo, tmp_path / "one", demo.data, detail_limit=limit)
     parts = parts_run(demo, tmp_path / "parts", demo.data, dask_client, jobs=4,
                       detail_limit=limit)
+    assert_same_run(one, parts, tmp_path)
+
+
+class GatedPool:
+    """An executor that submits the first part at once and the others only
+    when it has finished and `between` has been called: what `between` does
+    comes before any later part starts."""
+
+    def __init__(self, pool, between):
+        self.pool, self.between, self.first = pool, between, None
+
+    def submit(self, fn, *args):
+        if self.first is not None and self.between is not None:
+            self.first.result()
+            self.between()
+            self.between = None
+        future = self.pool.submit(fn, *args)
+        self.first = self.first or future
+        return future
+
+
+@pytest.mark.parametrize("executor", ["pool", "dask_client"])
+def test_a_halt_stops_every_part_and_keeps_the_records_before_it(demo, tmp_path, request,
+                                                                 executor):
+    executor = request.getfixturevalue(executor)
+    data = demo.data.read_bytes()
+    with quillark.parallel.Halt(executor) as halt:
+        # Halted once the first part has finished: the others stop at their
+        # first record.
+        parts = parts_run(demo, tmp_path / "parts", demo.data, GatedPool(executor, halt.set),
+                          jobs=3, halt=halt)
+    assert parts.status == quillark.RunStatus.HALTED, parts.messages
+    first_part = quillark.parallel.split(data, 3)[0][1]
+    assert data[:first_part].count(b"\n") <= parts.processed < data.count(b"\n"), parts
+    # One run that ends where the halted parts did holds the same rows.
+    with quillark.Library(LIBRARY) as lib:
+        one_run(lib, demo, tmp_path / "one", demo.data, last=parts.processed - 1)
+    assert_same_database(tmp_path / "one" / "errors.db", parts.database,
+                         ignore={"Range processed"})
+
+
+def test_a_halt_never_set_leaves_the_whole_run(lib, demo, tmp_path, pool):
+    one = one_run(lib, demo, tmp_path / "one", demo.data)
+    with quillark.parallel.Halt(pool) as halt:
+        parts = parts_run(demo, tmp_path / "parts", demo.data, pool, jobs=3, halt=halt)
     assert_same_run(one, parts, tmp_path)
 
 

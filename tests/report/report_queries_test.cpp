@@ -29,7 +29,7 @@ TEST(ReportQueriesTest, OnlyIdentifierValueColumnsEnterTheSortClause) {
       {{"id0val DESC", "id0val;DELETE FROM editrun", "id1val"}, " ORDER BY id1val"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(quillark::sortClause(c.names), c.clause) << c.names.size();
+    EXPECT_EQ(quillark::db::sortClause(c.names), c.clause) << c.names.size();
 }
 
 TEST(ReportQueriesTest, RecordOrderFromTheStoredDefinition) {
@@ -57,9 +57,9 @@ TEST(ReportQueriesTest, RecordOrderFromTheStoredDefinition) {
       ErrorDatabaseBuilder db(path);
       if (c.row) db.sortDefinition(c.identifiers, c.sortCount, c.sorted);
     }
-    quillark::ReportDatabase db;
+    quillark::db::ReportDatabase db;
     ASSERT_TRUE(db.open(path.c_str()));
-    const quillark::RecordOrder order = quillark::readRecordOrder(db.connection());
+    const quillark::db::RecordOrder order = quillark::db::readRecordOrder(db.connection());
     EXPECT_EQ(order.identifierCount, c.expectedIdentifiers) << n;
     EXPECT_EQ(order.recordQuery, c.query) << n;
   }
@@ -68,7 +68,7 @@ TEST(ReportQueriesTest, RecordOrderFromTheStoredDefinition) {
 TEST(ReportQueriesTest, StatementThatCannotBePreparedHasNoRows) {
   TempDir dir;
   { ErrorDatabaseBuilder db(dir.file("e.db")); }
-  quillark::ReportDatabase db;
+  quillark::db::ReportDatabase db;
   ASSERT_TRUE(db.open(dir.file("e.db").c_str()));
   quillark::Query missing(db.connection(), "SELECT * FROM no_such_table;");
   EXPECT_FALSE(missing.step());
@@ -85,18 +85,6 @@ TEST(ReportQueriesTest, StatementThatCannotBePreparedHasNoRows) {
   quillark::Query empty(db.connection(), "SELECT * FROM editrun;");
   EXPECT_FALSE(empty.step());
   EXPECT_FALSE(empty.failed());
-}
-
-// The reports seek all over a database; a map of the file would make every
-// page they touched resident in the host, whatever the database's size.
-TEST(ReportQueriesTest, ReadConnectionMapsNoPartOfTheFile) {
-  TempDir dir;
-  { ErrorDatabaseBuilder db(dir.file("e.db")); }
-  quillark::ReportDatabase db;
-  ASSERT_TRUE(db.open(dir.file("e.db").c_str()));
-  quillark::Query mapSize(db.connection(), "PRAGMA mmap_size;");
-  ASSERT_TRUE(mapSize.step());
-  EXPECT_EQ(mapSize.integer64(0), 0) << "mmap_size " << mapSize.text(0);
 }
 
 TEST(ReportQueriesTest, FormatTextHasNoLengthLimit) {

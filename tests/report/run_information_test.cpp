@@ -19,7 +19,7 @@ std::string section(const std::string& db, const std::string& label) {
   TempDir out;
   const std::string path = out.file("section.txt");
   {
-    quillark::ReportDatabase connection;
+    quillark::db::ReportDatabase connection;
     EXPECT_TRUE(connection.open(db.c_str()));
     quillark::TextFile file;
     EXPECT_TRUE(file.open(path));
