@@ -29,8 +29,7 @@
 #include <vector>
 
 #include "database/error_schema.h"
-#include "layer/quillarklayer.h"
-#include "layer/run_state.h"
+#include "errordb/error_store.h"
 #include "support/orven_library.h"
 #include "support/temp_dir.h"
 
@@ -152,11 +151,10 @@ bool capture(const std::string& folder, std::vector<Record>* out, int* recordCou
   return ok;
 }
 
-// The rows through the layer, as the run stores them.
+// The rows through the error store, as the run stores them.
 bool runStorage(const std::string& path, const std::vector<Record>& records) {
-  quillark::EditsLayer layer;
-  quillark::Run run{layer};
-  if (!run.createRunDatabase(path) || !run.beginErrorTransaction()) return false;
+  quillark::ErrorStore run;
+  if (!run.create(path) || !run.begin()) return false;
   const std::vector<quillark::LayoutField> ids = identifiers();
   for (const Record& r : records) {
     for (const Failure& f : r.failures) {
@@ -170,8 +168,8 @@ bool runStorage(const std::string& path, const std::vector<Record>& records) {
     }
     run.storeErrorRecord(r.text.c_str(), ids, r.errorCount);
   }
-  const bool stored = run.endErrorTransaction() && !run.storageFailed();
-  run.closeErrorDatabase();
+  const bool stored = run.commit() && !run.failed();
+  run.close();
   return stored;
 }
 
