@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/host/quillark_library.h"
 #include "cli/reports/html_report.h"
 #include "cli/reports/jsonl_report.h"
-#include "cli/host/quillark_library.h"
-#include "layer/quillarklayer.h"
 #include "platform/platform.h"
+#include "support/error_database.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ bool exec(sqlite3* db, const char* sql) {
 
 // Fills a fresh error database at `path` with `failures` failed edits.
 bool makeDatabase(const std::string& path, long long failures) {
-  if (!quillark::EditsLayer::createErrorDatabase(path)) return false;
+  if (!testing_support::createErrorDatabase(path)) return false;
   sqlite3* db = nullptr;
   if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return false;
   bool ok = exec(db, "BEGIN") &&

@@ -28,8 +28,7 @@
 #include <vector>
 
 #include "database/error_schema.h"
-#include "layer/quillarklayer.h"
-#include "layer/run_state.h"
+#include "errordb/error_store.h"
 #include "metafile_builder.h"
 #include "personnel_data.h"
 #include "support/orven_library.h"
@@ -147,11 +146,10 @@ bool capture(const std::string& folder, int records, std::vector<Record>* out) {
   return true;
 }
 
-// The rows through the layer, as the run stores them.
+// The rows through the error store, as the run stores them.
 bool runStorage(const std::string& path, const std::vector<Record>& records) {
-  quillark::EditsLayer layer;
-  quillark::Run run{layer};
-  if (!run.createRunDatabase(path) || !run.beginErrorTransaction()) return false;
+  quillark::ErrorStore run;
+  if (!run.create(path) || !run.begin()) return false;
   const std::vector<quillark::LayoutField> ids = identifiers();
   for (const Record& r : records) {
     for (const Failure& f : r.failures) {
@@ -165,8 +163,8 @@ bool runStorage(const std::string& path, const std::vector<Record>& records) {
     }
     run.storeErrorRecord(r.text.c_str(), ids, r.errorCount);
   }
-  const bool stored = run.endErrorTransaction() && !run.storageFailed();
-  run.closeErrorDatabase();
+  const bool stored = run.commit() && !run.failed();
+  run.close();
   return stored;
 }
 

@@ -20,6 +20,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "errordb/run_problem.h"
+
 namespace quillark {
 
 class ProblemLedger {
@@ -30,11 +32,9 @@ class ProblemLedger {
   // counted.
   static const char kOtherProblems[];
 
-  struct Entry {
-    std::string text;
-    long long occurrences = 0;
-    long long firstRecord = -1;  // zero-based; -1 when met outside the records
-  };
+  // A text, how often it was met and the first record it was met at: the
+  // runproblems row it becomes.
+  using Entry = RunProblem;
 
   // Counts one meeting of `text` at the current record.  True when the
   // host's list is to hold this one.

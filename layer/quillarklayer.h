@@ -21,7 +21,7 @@
 
 #include "engine/edit_engine.h"
 #include "layer/problem_ledger.h"
-#include "layer/run_information.h"
+#include "errordb/run_information.h"
 #include "layer/run_request.h"
 #include "platform/no_copy.h"
 
@@ -69,11 +69,6 @@ class EditsLayer : NoCopy {
   void addMessage(const std::string& text) {
     if (problems.admit(text)) errorMessages.push_back(text);
   }
-
-  // Deletes the file at `path` and creates it afresh with the ten schema
-  // statements, on a connection of its own that it closes again.  False
-  // when the file or any table cannot be made.
-  static bool createErrorDatabase(const std::string& path);
 
   // --- Edit options and override fields (options.cpp).  Declares to the
   // engine, on `handle`, every field of the layout whose name contains

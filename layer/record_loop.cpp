@@ -37,13 +37,12 @@ EditsLayer::LoopEnd EditsLayer::recordLoop(const RunRequest& request,
   int errors_count = 0;
   while (data != nullptr && !std::feof(data) &&
          s.currentRecord <= request.lastRecord) {
-    s.currentEditTag.clear();
     bool recordHasErrors = false;
     if (std::fgets(record, readLimit, data) == nullptr) break;
-    s.recordFailures.clear();
+    s.store.beginRecord(s.currentRecord);
     problems.atRecord(s.currentRecord);
     runEditSets(request, state, record, &errors_count, &recordHasErrors);
-    if (s.storageFailed()) return LoopEnd::kWriteFailed;
+    if (s.store.failed()) return LoopEnd::kWriteFailed;
 
     if (errors_count == 0 && request.reportOptions.stopOnCleanRecord) {
       runStatus = QUILLARK_STATUS_STOPPED_CLEAN;
@@ -52,9 +51,9 @@ EditsLayer::LoopEnd EditsLayer::recordLoop(const RunRequest& request,
     ++s.processed;
     if (recordHasErrors) {
       ++s.errorRecords;
-      if (!request.suppressErrorRecords && s.detailedErrorsEnabled)
+      if (!request.suppressErrorRecords && s.store.detailsEnabled())
         storeRecordRow(state, record, errors_count);
-      if (s.storageFailed()) return LoopEnd::kWriteFailed;
+      if (s.store.failed()) return LoopEnd::kWriteFailed;
     }
     if (reportProgress(request, state)) break;
     if (s.processed % 50000 == 0)
@@ -81,17 +80,15 @@ void EditsLayer::runEditSets(const RunRequest& request, Run* state,
     *errors_count = 0;
     if (engine->functions.Edit_RunEdits(s.engineHandle, tag, request.layoutTag,
                                         record, request.runFlags, errors_count,
-                                        state, &Run::onEditFailure) == -1) {
+                                        &s.store, &ErrorStore::onEditFailure) == -1) {
       s.engineProblem(s.engineHandle, "Edit_RunEdits failed on record " +
                                           std::to_string(s.currentRecord) + ".");
       s.result = -1;
     }
     s.cumulativeErrors += *errors_count;
     if (s.detailedErrorLimit > 0 &&
-        s.cumulativeErrors >= s.detailedErrorLimit) {
-      s.detailLimitRecord = s.currentRecord;
-      s.detailedErrorsEnabled = false;
-    }
+        s.cumulativeErrors >= s.detailedErrorLimit)
+      s.store.limitDetailsFrom(s.currentRecord);
     if (*errors_count != 0) *recordHasErrors = true;
   }
 }
@@ -100,14 +97,14 @@ void EditsLayer::storeRecordRow(Run* state,
                                 const char* record, int errors_count) {
   Run& s = *state;
   if (s.recordSize >= s.identifierEnd) {
-    s.storeErrorRecord(record, s.recordIdentifiers, errors_count);
+    s.store.storeErrorRecord(record, s.recordIdentifiers, errors_count);
     return;
   }
   // Identifier fields past the end of a short record read as blanks.
   std::fill(s.paddedBuffer.begin(), s.paddedBuffer.end(), ' ');
   size_t n = std::min(std::strlen(record), s.paddedBuffer.size());
   std::memcpy(s.paddedBuffer.data(), record, n);
-  s.storeErrorRecord(s.paddedBuffer.data(), s.recordIdentifiers, errors_count);
+  s.store.storeErrorRecord(s.paddedBuffer.data(), s.recordIdentifiers, errors_count);
 }
 
 bool EditsLayer::reportProgress(const RunRequest& request, Run* state) {

@@ -10,11 +10,11 @@ namespace quillark {
 
 EditsLayer::Phase EditsLayer::prepareErrorDatabase(Run* state) {
   const std::string folder = errorDatabaseFolder(state->folder);
+  ErrorStore& store = state->store;
   // The folder's path without its final separator, which some systems
   // refuse in a directory call.
   const bool ready = platform::createDirectory(folder.substr(0, folder.size() - 1)) &&
-                     state->database.prepare(folder) &&
-                     state->createRunDatabase(state->database.temporaryPath());
+                     store.prepare(folder) && store.create(store.temporaryPath());
   if (!ready) {
     fatal(state, "Could not create error database.",
           "Could not create error database.\n");

@@ -113,9 +113,9 @@ void EditsLayer::problem(Run* state, const std::string& text,
 
 int EditsLayer::writeFailure(Run* state) {
   const std::string text =
-      "Could not write the error database.: " + state->storageFailure();
+      "Could not write the error database.: " + state->store.failure();
   // Rolled back: the rows of a run that lost some are not kept at all.
-  state->closeErrorDatabase();
+  state->store.close();
   return fatal(state, text, (text + "\n").c_str());
 }
 

@@ -51,7 +51,7 @@ int EditsLayer::finishRun(const RunRequest& request, Run* state,
     if (engine->functions.Edit_GetRunEditsSummary(
             s.engineHandle, tag, request.layoutTag, summaryFlag, &temp_errors,
             &temp_warnings, &temp_skips, &temp_error_messages,
-            &temp_warning_messages, state, &Run::onEditSummary) != 0)
+            &temp_warning_messages, &s.store, &ErrorStore::onEditSummary) != 0)
       s.engineProblem(s.engineHandle,
                       std::string("Edit_GetRunEditsSummary failed for edit set ") +
                           tag + ".");
@@ -62,23 +62,23 @@ int EditsLayer::finishRun(const RunRequest& request, Run* state,
   s.log.line("Finished running edits: " + platform::clockText(endTime) + "\n");
 
   fillRunInformation(request, s, endTime, info);
-  info->totalErrorMessages = s.totalErrorMessages;
-  info->totalWarningMessages = s.totalWarningMessages;
-  s.storeRunInformation(*info);
-  s.storeRunProblems(problems);
-  if (s.errorRows) s.errorRows->flush();  // the rows still held, before the check
-  if (s.storageFailed() || !s.endErrorTransaction()) {
-    if (!s.storageFailed()) s.callbackFailure = s.errorDb.error();
+  info->totalErrorMessages = s.store.totalErrorMessages();
+  info->totalWarningMessages = s.store.totalWarningMessages();
+  s.store.storeRunInformation(*info);
+  s.store.storeRunProblems(problems.entries());
+  s.store.flush();  // the rows still held, before the check
+  if (s.store.failed() || !s.store.commit()) {
+    if (!s.store.failed()) s.store.failBecause(s.store.databaseError());
     return writeFailure(state);
   }
-  if (!s.database.keep())
+  if (!s.store.keep())
     return fatal(state, "Could not create error database.",
                  "Could not create error database.\n");
 
   // The reports must not take the place of what the run read or wrote.
   const std::vector<std::string> inputs = {request.dataFileName, request.metafilePath,
                                            runLogPath(s.folder)};
-  if (writeReports(s.database.finalPath().c_str(), request.reportOptions, inputs) != 0)
+  if (writeReports(s.store.finalPath().c_str(), request.reportOptions, inputs) != 0)
     problem(state, "Could not write the edits report.",
             "Could not write the edits report.\n");
   s.log.line("Finished writing edits report.");
@@ -93,9 +93,9 @@ int EditsLayer::stopAfterCleanRecord(Run* state) {
   // No summaries, run information or reports, and the run's rows are not
   // committed; the file with its schema and sort row takes the old one's
   // place, as a run that stops here has always left it.
-  state->closeErrorDatabase();
+  state->store.close();
   state->metafile.close();
-  if (!state->database.keep())
+  if (!state->store.keep())
     return fatal(state, "Could not create error database.",
                  "Could not create error database.\n");
   return -2;

@@ -191,13 +191,19 @@ EditsLayer::Phase EditsLayer::loadEditSets(const RunRequest& request,
 
   setEditOptions(request, state);
   setOverrideFields(state->engineHandle, request.layoutTag);
-  state->storeSortedIdentifiers(request.identifierTagList,
-                                request.sortedIdentifierTagList);
-  if (state->storageFailed()) {
+  state->store.storeSortedIdentifiers(request.identifierTagList,
+                                      request.sortedIdentifierTagList);
+  if (state->store.failed()) {
     writeFailure(state);
     return Phase::kEnded;
   }
-  if (!state->beginErrorTransaction()) {
+  // The failure callback asks the run's metafile for a failed edit's
+  // fields; what goes wrong there is the engine's problem of the run.
+  state->store.useEngine(&engine->functions, state->engineHandle,
+                         [state](const std::string& fallback) {
+                           state->engineProblem(state->engineHandle, fallback);
+                         });
+  if (!state->store.begin()) {
     fatal(state, "Could not create error database.",
           "Could not create error database.\n");
     return Phase::kEnded;

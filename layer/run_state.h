@@ -16,12 +16,10 @@
 #include <vector>
 
 #include "engine/catalogue_records.h"
-#include "database/sqlite_database.h"
 #include "engine/engine_functions.h"
-#include "layer/error_rows.h"
+#include "errordb/error_store.h"
 #include "layer/problem_ledger.h"
 #include "layer/quillarklayer.h"
-#include "layer/run_database_file.h"
 #include "layer/run_lock.h"
 #include "layer/run_log.h"
 #include "platform/no_copy.h"
@@ -79,24 +77,15 @@ class RunMetafile : NoCopy {
   int* handle_ = nullptr;
 };
 
-// Marks the Run behind an engine callback's `context` as having lost what
-// the callback could not store (it threw); never throws.
-void storeFailed(void* context) noexcept;
-
 struct Run : NoCopy {
-  explicit Run(EditsLayer& owner) : layer(owner), database(*this) {}
+  explicit Run(EditsLayer& owner) : layer(owner) {}
 
   // The engine and the message list the run works with.
   EditsLayer& layer;
 
-  // Declared before what closes them (metafile, database), which therefore
-  // go first.
+  // Declared before what closes it (the metafile), which therefore goes
+  // first.
   int engineHandle = -1;
-  db::Connection errorDb;
-  // The prepared row statements and the transaction, alive while errorDb
-  // is open (declared after it, so released before it).
-  std::unique_ptr<ErrorRows> errorRows;
-  std::unique_ptr<db::Transaction> errorTransaction;
 
   RunLock lock;
   RunLog log;
@@ -122,24 +111,16 @@ struct Run : NoCopy {
   int errorRecords = 0;
   int cumulativeErrors = 0;
 
-  // The failure rules' working values.
-  std::map<std::string, std::set<std::string>> recordFailures;
-  std::set<std::string> summarisedEdits;
   int currentRecord = 0;
-  int detailLimitRecord = 0;
-  int failedEditId = 0;
-  std::string currentEditTag;
   int detailedErrorLimit = 0;
-  bool detailedErrorsEnabled = true;
-  int totalErrorMessages = 0;
-  int totalWarningMessages = 0;
 
-  // Set when a callback met a problem or could not store its row; the run
-  // driver turns them into its result.
+  // Set when the engine met a problem (engineProblem); the run driver turns
+  // it into its result.
   bool callbackProblem = false;
-  std::string callbackFailure;
 
-  RunDatabaseFile database;
+  // The run's error database, declared last so that it goes first: its
+  // connection closed, its temporary file removed unless it was kept.
+  ErrorStore store;
 
   // Which of the engine's texts engineProblem appends: those that
   // Edit_GetEngineErrorByIndex answered 0 for, or every buffer that holds a
@@ -151,86 +132,6 @@ struct Run : NoCopy {
   // failure goes without a message; marks the run as having met a problem.
   void engineProblem(int handle, const std::string& fallback,
                      EngineTexts which = EngineTexts::kAnswered);
-
-  // --- The error database of the run (error_database.cpp and the row
-  // writers).  A statement that fails loses its row and nothing else: no
-  // message, no change of status, and the host process goes on.
-
-  // Opens `errorDb` on the existing file at `path` and prepares the run's
-  // row statements; false when it cannot be opened (every row is then
-  // lost and counted).
-  bool openErrorDatabase(const std::string& path);
-  // Creates a new database at `path` (which must not exist) with the
-  // schema and the runproblems table, opens `errorDb` on it and prepares the row statements.  False,
-  // with the reason on errorDb, when any of that fails.  The file is
-  // written as a temporary one: its journal in memory, no syncs before the
-  // commit of the run's transaction.
-  bool createRunDatabase(const std::string& path);
-  // The run's transaction on errorDb: begin answers whether it began; end
-  // commits and answers whether it did (a failed commit is rolled back).
-  // The commit syncs the file.  Closing the database rolls back a
-  // transaction still open.
-  bool beginErrorTransaction();
-  bool endErrorTransaction();
-  // Releases the row statements and closes errorDb (null afterwards).
-  void closeErrorDatabase();
-  // Whether a row of the run was lost (a failed write, or a callback that
-  // could not store what the engine reported), and why.
-  bool storageFailed() const;
-  std::string storageFailure() const;
-
-  // Failure rows.  The engine calls these two during Edit_RunEdits and
-  // Edit_GetEditDetails, with this Run as the context.
-  static void ORVEN_CALLBACK onEditFailure(void* context, const char* editTag,
-                                           const char* editName,
-                                           const char* editQualifier,
-                                           const char* messageType,
-                                           const char* message);
-  static void ORVEN_CALLBACK onEditDetail(void* context, int fieldIndex,
-                                          int columnNumber, int fieldNumber,
-                                          int fieldLength, const char* fieldTitle,
-                                          const char* fieldName, int startPos,
-                                          const char* dataType,
-                                          const char* fieldValue);
-  void storeEditFailure(int failureId, int recordPosition, const char* editName,
-                        const char* editTag, const char* editQualifier);
-  void storeEditField(int failureId, const char* fieldTitle,
-                      const char* fieldValue, int columnNumber,
-                      const char* dataType, int fieldNumber);
-  void storeEditError(int failureId, int messageNumber, const char* message,
-                      const char* messageType);
-
-  // Record identifier rows.  recordText is the record as read, or the
-  // space-filled copy of the record loop (not terminated; every read stays
-  // within the identifier fields).  The identifiers are taken by reference:
-  // the row costs no copy of them.
-  void storeErrorRecord(const char* recordText,
-                        const std::vector<LayoutField>& recordIdentifiers,
-                        int errorCount);
-  void storeSortedIdentifiers(std::vector<int> identifierTags,
-                              std::vector<int> sortedIdentifierTags);
-
-  // Edit summaries: the engine calls onEditSummary during
-  // Edit_GetRunEditsSummary, once per edit, with this Run as the context.
-  static void ORVEN_CALLBACK onEditSummary(void* context, const char* editTag,
-                                           const char* editName,
-                                           const char* editQualifier,
-                                           int errors, int warns, int skips,
-                                           int errorMessages,
-                                           int warningMessages, int skipped,
-                                           int suppressed, int syntaxError);
-  void storeEditSummary(const char* editName, const char* editTag,
-                        const char* editQualifier, int errors, int warns,
-                        int skips, int errorMessages, int warningMessages,
-                        int skipped, int suppressed, int syntaxError);
-
-  // The runproblems rows: every text of `ledger` in its order, numbered
-  // from 1.
-  void storeRunProblems(const ProblemLedger& ledger);
-
-  // Run information rows, in their fixed order.
-  void storeRunInformation(const RunInformation& info);
-  void storeRunItem(const std::string& key, const std::string& value);
 };
 
 }  // namespace quillark

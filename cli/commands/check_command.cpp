@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "cli/host/engine_library.h"
 #include "cli/commands/exit_codes.h"
+#include "cli/host/engine_library.h"
 
 namespace quillark_cli {
 

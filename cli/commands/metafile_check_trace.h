@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "cli/commands/diagnostics.h"
-#include "cli/host/engine_library.h"
 #include "cli/commands/metafile_check_catalogue.h"
+#include "cli/host/engine_library.h"
 
 namespace quillark_cli {
 

@@ -8,8 +8,8 @@
 #include "cli/commands/exit_codes.h"
 #include "cli/commands/host_report_command.h"
 #include "cli/commands/report_output.h"
-#include "cli/reports/run_problems.h"
 #include "cli/commands/run_result.h"
+#include "cli/reports/run_problems.h"
 
 using quillark_host::QuillarkLibrary;
 

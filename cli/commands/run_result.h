@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/terminal/progress_display.h"
 #include "cli/commands/report_output.h"
+#include "cli/terminal/progress_display.h"
 
 namespace quillark_cli {
 

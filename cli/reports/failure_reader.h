@@ -19,9 +19,9 @@
 
 #include "cli/reports/run_problems.h"
 #include "cli/reports/text_encoding.h"
+#include "database/report_database.h"
 #include "database/sqlite_database.h"
 #include "quillark.h"
-#include "database/report_database.h"
 
 namespace quillark_cli {
 

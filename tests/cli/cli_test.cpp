@@ -7,13 +7,13 @@
 
 #include "cli/commands/arguments.h"
 #include "cli/commands/demo.h"
-#include "cli/host/quillark_library.h"
 #include "cli/commands/exit_codes.h"
 #include "cli/commands/input_guard.h"
-#include "cli/terminal/messages.h"
 #include "cli/commands/record_count.h"
 #include "cli/commands/record_range.h"
 #include "cli/commands/run_result.h"
+#include "cli/host/quillark_library.h"
+#include "cli/terminal/messages.h"
 #include "support/temp_dir.h"
 
 using quillark_cli::RunArguments;

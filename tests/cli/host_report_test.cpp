@@ -13,7 +13,7 @@
 #include "cli/reports/json_text.h"
 #include "cli/reports/jsonl_report.h"
 #include "cli/reports/text_encoding.h"
-#include "layer/quillarklayer.h"
+#include "support/error_database.h"
 #include "platform/platform.h"
 #include "support/temp_dir.h"
 
@@ -129,7 +129,7 @@ TEST(FailureReaderTest, DisplayTextSplitsAtItsLastTwoBracketedParts) {
 // failed edits, one of them without fields.
 std::string smallDatabase(const TempDir& dir) {
   const std::string path = dir.file("small.db");
-  EXPECT_TRUE(quillark::EditsLayer::createErrorDatabase(path));
+  EXPECT_TRUE(testing_support::createErrorDatabase(path));
   sqlite3* db = nullptr;
   EXPECT_EQ(SQLITE_OK, sqlite3_open(path.c_str(), &db));
   std::string ids;

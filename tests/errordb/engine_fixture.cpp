@@ -55,37 +55,41 @@ void EngineFixture::SetUp() {
     ASSERT_TRUE(db);
     ASSERT_EQ(exec(db.get(), kExtraEdits), "");
   }
-  ASSERT_EQ(layer.initialise(), 0) << "the engine did not load";
+  ASSERT_NO_THROW(binding.reset(new quillark::EditEngine())) << "the engine did not load";
   char error[1000] = {0};
   int version = 0;
-  ASSERT_EQ(engine().Edit_Initialize(&run.engineHandle, metafile.c_str(), error,
-                                     sizeof error, &version),
+  ASSERT_EQ(engine().Edit_Initialize(&handle, metafile.c_str(), error, sizeof error, &version),
             0)
       << error;
-  database = dir.file("errors.db");
-  quillark::EditsLayer::createErrorDatabase(database);
-  run.openErrorDatabase(database);
-  ASSERT_TRUE(run.errorDb.isOpen());
+  freshStore();
+  ASSERT_TRUE(store->connection().isOpen());
+}
+
+void EngineFixture::freshStore() {
+  store.reset(new quillark::ErrorStore());
+  database = dir.file("errors-" + std::to_string(++stores) + ".db");
+  EXPECT_TRUE(store->create(database)) << store->databaseError();
+  store->useEngine(&engine(), handle, nullptr);
 }
 
 void EngineFixture::TearDown() {
-  run.closeErrorDatabase();
-  if (layer.engine && run.engineHandle >= 0) engine().Edit_Exit(run.engineHandle);
-  run.engineHandle = -1;
+  store.reset();
+  if (binding && handle >= 0) engine().Edit_Exit(handle);
+  handle = -1;
 }
 
 void EngineFixture::load(const char* editSet) {
-  ASSERT_EQ(engine().Edit_LoadEditSet(run.engineHandle, editSet, "PERSONNEL"), 0) << editSet;
+  ASSERT_EQ(engine().Edit_LoadEditSet(handle, editSet, "PERSONNEL"), 0) << editSet;
 }
 
-void EngineFixture::runRecord(const std::string& record, const std::vector<SetRun>& sets) {
-  run.currentEditTag.clear();
-  run.recordFailures.clear();
+void EngineFixture::runRecord(const std::string& record, const std::vector<SetRun>& sets,
+                              int position) {
+  store->beginRecord(position);
   for (const SetRun& set : sets) {
     int errors = 0;
-    ASSERT_EQ(engine().Edit_RunEdits(run.engineHandle, set.editSet, "PERSONNEL", record.c_str(),
-                                     set.runFlags, &errors, &run,
-                                     &quillark::Run::onEditFailure),
+    ASSERT_EQ(engine().Edit_RunEdits(handle, set.editSet, "PERSONNEL", record.c_str(),
+                                     set.runFlags, &errors, store.get(),
+                                     &quillark::ErrorStore::onEditFailure),
               0)
         << set.editSet;
   }

@@ -1,6 +1,6 @@
-// A layer with the real engine and a Run with the sample metafile (plus a
-// small edit set of awkward edits) open under its handle and an open error
-// database: what a run has when its record loop starts.
+// The real engine with the sample metafile (plus a small edit set of
+// awkward edits) open under a handle, and an error store made the way a run
+// makes it, told that engine: what a run has when its record loop starts.
 #ifndef QUILLARK_TESTS_ERRORDB_ENGINE_FIXTURE_H_
 #define QUILLARK_TESTS_ERRORDB_ENGINE_FIXTURE_H_
 
@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
+#include "engine/edit_engine.h"
+#include "errordb/error_store.h"
 #include "errordb/table_rows.h"
-#include "layer/quillarklayer.h"
-#include "layer/run_state.h"
 #include "support/temp_dir.h"
 
 namespace errordb_test {
@@ -31,22 +33,26 @@ class EngineFixture : public ::testing::Test {
     const char* editSet;
     int runFlags = 0;
   };
-  // One record as the record loop runs it: a fresh failure state, then
-  // every edit set in turn.
-  void runRecord(const std::string& record, const std::vector<SetRun>& sets);
+  // One record as the record loop runs it: a fresh failure state at
+  // `record`, then every edit set in turn.
+  void runRecord(const std::string& record, const std::vector<SetRun>& sets, int position = 0);
+  // A new store on a new file in place of the last one.
+  void freshStore();
   // Loads an edit set of the sample layout into the run's handle.
   void load(const char* editSet);
-  const quillark::EngineFunctions& engine() { return layer.engine->functions; }
+  const quillark::EngineFunctions& engine() { return binding->functions; }
   // The rows of `table`, those the writers still hold stored first.
   std::vector<Row> rows(const char* table) {
-    if (run.errorRows) run.errorRows->flush();
-    return tableRows(run.errorDb.handle(), table);
+    store->flush();
+    return tableRows(store->connection().handle(), table);
   }
 
   testing_support::TempDir dir;
-  quillark::EditsLayer layer;
-  quillark::Run run{layer};
+  std::unique_ptr<quillark::EditEngine> binding;
+  int handle = -1;
+  std::unique_ptr<quillark::ErrorStore> store;
   std::string database;
+  int stores = 0;
 };
 
 }  // namespace errordb_test

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "errordb/engine_fixture.h"
-#include "layer/error_rows.h"
 
 namespace {
 
@@ -47,15 +46,14 @@ TEST_F(FailureRows, OneEditTwoMessagesShareOneFailure) {
   EXPECT_EQ(rows("editfields"), (Rows{kSexField}));
   EXPECT_EQ(rows("editerrors"), (Rows{message(1, "Sex must be M, F or U", "E"),
                                       message(1, "Use U when the sex is not known", "M")}));
-  EXPECT_EQ(run.failedEditId, 1);
-  EXPECT_EQ(run.currentEditTag, "PE03");
+  EXPECT_EQ(store->failedEditId(), 1);
+  EXPECT_EQ(store->currentEditTag(), "PE03");
 }
 
 TEST_F(FailureRows, RepeatsFromASecondEditSetAreDroppedAndRecordsKeepTheirOwnFailures) {
   const std::string record = personnelRecord({{"Sex", "X"}});
   runRecord(record, {{"PERS_CORE"}, {"PERS_AUDIT"}});
-  run.currentRecord = 1;
-  runRecord(record, {{"PERS_AUDIT"}, {"PERS_CORE"}});
+  runRecord(record, {{"PERS_AUDIT"}, {"PERS_CORE"}}, 1);
   EXPECT_EQ(rows("editfailures"), (Rows{failure(1, 0, "Sex code [PE03] [DEMOG]"),
                                         failure(2, 1, "Sex code [PE03] [DEMOG]")}));
   Row second = kSexField;
@@ -105,20 +103,14 @@ TEST_F(FailureRows, NothingIsStoredOnceTheDetailedLimitIsReached) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.enabled << " " << c.record << " " << c.limitRecord);
-    // Windows removes no file that is still open.
-    run.closeErrorDatabase();
-    quillark::EditsLayer::createErrorDatabase(database);
-    run.openErrorDatabase(database);
-    run.failedEditId = 0;
-    run.detailedErrorsEnabled = c.enabled;
-    run.currentRecord = c.record;
-    run.detailLimitRecord = c.limitRecord;
-    runRecord(personnelRecord({{"Sex", "X"}}), {{"PERS_CORE"}});
+    freshStore();
+    if (!c.enabled) store->limitDetailsFrom(c.limitRecord);
+    runRecord(personnelRecord({{"Sex", "X"}}), {{"PERS_CORE"}}, c.record);
     EXPECT_EQ(rows("editfailures").size(), c.stored ? 1u : 0u);
     EXPECT_EQ(rows("editfields").size(), c.stored ? 1u : 0u);
     EXPECT_EQ(rows("editerrors").size(), c.stored ? 2u : 0u);
-    EXPECT_EQ(run.recordFailures.empty(), !c.stored);
-    EXPECT_EQ(run.failedEditId, c.stored ? 1 : 0);
+    EXPECT_EQ(!store->recordHasFailures(), !c.stored);
+    EXPECT_EQ(store->failedEditId(), c.stored ? 1 : 0);
   }
 }
 
@@ -130,25 +122,23 @@ TEST_F(FailureRows, QuotesAreStoredUnchangedAndAnEditWithoutFieldsHasNoFieldRows
             (Rows{field(2, "Last Name", "O'NEIL              ", 7, "A", 2)}));
   EXPECT_EQ(rows("editerrors"),
             (Rows{message(1, "It's 'quoted'", "E"), message(2, "O'NEIL's name", "W")}));
-  EXPECT_EQ(run.errorRows->failedRows(), 0);
+  EXPECT_FALSE(store->failed()) << store->failure();
 }
 
 // Calls the engine could make, made directly: absent texts, an empty tag.
 TEST_F(FailureRows, NullTextsAndEmptyTags) {
-  quillark::Run::onEditFailure(nullptr, "T", "n", "q", "E", "lost");  // no context: ignored
+  quillark::ErrorStore::onEditFailure(nullptr, "T", "n", "q", "E", "lost");  // no context: ignored
   // A null message never counts as a repeat; null texts read "(NULL)".
-  quillark::Run::onEditFailure(&run, "T1", "Name", "Q", nullptr, nullptr);
-  quillark::Run::onEditFailure(&run, "T1", "Name", "Q", "E", nullptr);
-  quillark::Run::onEditFailure(&run, "T1", "Name", "Q", "E", "same");
-  quillark::Run::onEditFailure(&run, "T1", "Name", "Q", "E", "same");
-  quillark::Run::onEditFailure(&run, nullptr, nullptr, nullptr, "W", "no tag");
+  quillark::ErrorStore::onEditFailure(store.get(), "T1", "Name", "Q", nullptr, nullptr);
+  quillark::ErrorStore::onEditFailure(store.get(), "T1", "Name", "Q", "E", nullptr);
+  quillark::ErrorStore::onEditFailure(store.get(), "T1", "Name", "Q", "E", "same");
+  quillark::ErrorStore::onEditFailure(store.get(), "T1", "Name", "Q", "E", "same");
+  quillark::ErrorStore::onEditFailure(store.get(), nullptr, nullptr, nullptr, "W", "no tag");
   // The next record, whose first failed edit has the empty tag: a failure
   // of its own, not a message of the last record's.
-  run.currentRecord = 1;
-  run.currentEditTag.clear();
-  run.recordFailures.clear();
-  quillark::Run::onEditFailure(&run, "", "Untagged", "Q", "E", "first");
-  quillark::Run::onEditFailure(&run, "", "Untagged", "Q", "E", "second");
+  store->beginRecord(1);
+  quillark::ErrorStore::onEditFailure(store.get(), "", "Untagged", "Q", "E", "first");
+  quillark::ErrorStore::onEditFailure(store.get(), "", "Untagged", "Q", "E", "second");
   EXPECT_EQ(rows("editfailures"),
             (Rows{failure(1, 0, "Name [T1] [Q]"), failure(2, 0, "(null) [] [(null)]"),
                   failure(3, 1, "Untagged [] [Q]")}));

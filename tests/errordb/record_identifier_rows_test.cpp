@@ -8,10 +8,8 @@
 #include <vector>
 
 #include "errordb/table_rows.h"
-#include "layer/error_rows.h"
-#include "layer/quillarklayer.h"
-#include "layer/run_state.h"
-#include "layer/sorted_identifiers.h"
+#include "errordb/error_store.h"
+#include "errordb/sorted_identifiers.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -26,16 +24,14 @@ class RecordIdentifierRows : public ::testing::Test {
  protected:
   void SetUp() override {
     path = dir.file("errors.db");
-    quillark::EditsLayer::createErrorDatabase(path);
-    run.openErrorDatabase(path);
-    ASSERT_TRUE(run.errorDb.isOpen());
+    ASSERT_TRUE(store.create(path)) << store.databaseError();
   }
-  void TearDown() override { run.closeErrorDatabase(); }
+  void TearDown() override { store.close(); }
 
   // The stored row as recnum, the 80 texts, errcount.
   Row onlyRecord() {
-    run.errorRows->flush();
-    const Rows all = errordb_test::tableRows(run.errorDb.handle(), "errorrecs");
+    store.flush();
+    const Rows all = errordb_test::tableRows(store.connection().handle(), "errorrecs");
     EXPECT_EQ(all.size(), 1u);
     return all.empty() ? Row() : all[0];
   }
@@ -50,8 +46,7 @@ class RecordIdentifierRows : public ::testing::Test {
 
   testing_support::TempDir dir;
   std::string path;
-  quillark::EditsLayer layer;
-  quillark::Run run{layer};
+  quillark::ErrorStore store;
 };
 
 LayoutField identifier(const std::string& name, int startPos, int length) {
@@ -61,8 +56,8 @@ LayoutField identifier(const std::string& name, int startPos, int length) {
 TEST_F(RecordIdentifierRows, ValuesAreCutFromTheRecordAsTheyStand) {
   // Fields in any order, overlapping, with trailing blanks and quotes.
   const std::string record = "000123O'NEIL  ANN  X";
-  run.currentRecord = 41;
-  run.storeErrorRecord(record.c_str(),
+  store.beginRecord(41);
+  store.storeErrorRecord(record.c_str(),
                        {identifier("LastName", 7, 8), identifier("Id", 1, 6),
                         identifier("Whole", 1, 20), identifier("Sex", 20, 1)},
                        3);
@@ -74,7 +69,7 @@ TEST_F(RecordIdentifierRows, ValuesAreCutFromTheRecordAsTheyStand) {
 
 TEST_F(RecordIdentifierRows, AShortRecordGivesWhatItHas) {
   // The text ends inside the second field and before the third.
-  run.storeErrorRecord("ABCDEFG",
+  store.storeErrorRecord("ABCDEFG",
                        {identifier("A", 1, 3), identifier("B", 5, 10), identifier("C", 9, 2),
                         identifier("Empty", 3, 0), identifier("Before1", 0, 2),
                         identifier("Negative", 2, -4)},
@@ -92,7 +87,7 @@ TEST_F(RecordIdentifierRows, ThePaddedCopyIsReadOnlyWithinTheFields) {
   const std::string bytes = "AB  CD    ";
   std::unique_ptr<char[]> padded(new char[bytes.size()]);
   std::memcpy(padded.get(), bytes.data(), bytes.size());
-  run.storeErrorRecord(padded.get(), {identifier("Last", 5, 6), identifier("First", 1, 4)}, 2);
+  store.storeErrorRecord(padded.get(), {identifier("Last", 5, 6), identifier("First", 1, 4)}, 2);
   EXPECT_EQ(onlyRecord(), expectedRecord(0, {"Last", "CD    ", "First", "AB  "}, 2));
 }
 
@@ -109,8 +104,8 @@ TEST_F(RecordIdentifierRows, FortyOneIdentifiersStoreTheFirstForty) {
       slots.push_back(value);
     }
   }
-  run.currentRecord = 7;
-  run.storeErrorRecord(record.c_str(), fields, 12);
+  store.beginRecord(7);
+  store.storeErrorRecord(record.c_str(), fields, 12);
   EXPECT_EQ(onlyRecord(), expectedRecord(7, slots, 12));
 }
 
@@ -118,13 +113,13 @@ TEST_F(RecordIdentifierRows, LongNamesAndValuesAreStoredWhole) {
   // Nothing is cut at the 2000 characters of the old fixed slots.
   const std::string record = std::string(4999, 'r') + "s";
   const std::string name(2100, 'n');
-  run.storeErrorRecord(record.c_str(), {identifier(name, 1, 5000)}, 1);
+  store.storeErrorRecord(record.c_str(), {identifier(name, 1, 5000)}, 1);
   EXPECT_EQ(onlyRecord(), expectedRecord(0, {name, record}, 1));
 }
 
 TEST_F(RecordIdentifierRows, NoIdentifiersStillStoreTheRecord) {
-  run.currentRecord = 3;
-  run.storeErrorRecord(nullptr, {}, 5);
+  store.beginRecord(3);
+  store.storeErrorRecord(nullptr, {}, 5);
   EXPECT_EQ(onlyRecord(), expectedRecord(3, {}, 5));
 }
 
@@ -162,23 +157,23 @@ TEST_F(RecordIdentifierRows, EverySortDefinitionStoresItsRow) {
       {{0, -4}, {-4, 0}, {"id1val", "id0val", "", "", ""}},
   };
   for (const Case& c : cases) {
-    errordb_test::exec(run.errorDb.handle(), "DELETE FROM sortedrecidentifiers;");
-    run.storeSortedIdentifiers(c.identifiers, c.sorted);
+    errordb_test::exec(store.connection().handle(), "DELETE FROM sortedrecidentifiers;");
+    store.storeSortedIdentifiers(c.identifiers, c.sorted);
     Row expected{integer(static_cast<long long>(c.identifiers.size())),
                  integer(static_cast<long long>(c.sorted.size()))};
     for (const std::string& value : c.values) expected.push_back(text(value));
-    EXPECT_EQ(errordb_test::tableRows(run.errorDb.handle(), "sortedrecidentifiers"), (Rows{expected}))
+    EXPECT_EQ(errordb_test::tableRows(store.connection().handle(), "sortedrecidentifiers"), (Rows{expected}))
         << quillark::sortedIdentifiersStatement(c.identifiers, c.sorted);
   }
 }
 
 TEST_F(RecordIdentifierRows, TheSortRowIsCommittedOutsideTheRunsTransaction) {
-  run.storeSortedIdentifiers({10, 20, 30}, {30, 10});
-  ASSERT_TRUE(run.beginErrorTransaction());
+  store.storeSortedIdentifiers({10, 20, 30}, {30, 10});
+  ASSERT_TRUE(store.begin());
   EXPECT_EQ(errordb_test::tableRows(path, "sortedrecidentifiers"),
             (Rows{Row{integer(3), integer(2), text("id2val"), text("id0val"), text(""), text(""),
                       text("")}}));
-  run.endErrorTransaction();
+  store.commit();
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "errordb/table_rows.h"
-#include "layer/error_rows.h"
-#include "layer/quillarklayer.h"
-#include "layer/run_state.h"
+#include "errordb/error_store.h"
+#include "database/sqlite_database.h"
+#include "platform/platform.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -25,10 +25,14 @@ std::string expectedErrorRecords() {
   return sql + "errcount INTEGER );";
 }
 
+// The run's file: the ten statements, then the run problems table.
 TEST(ErrorDatabaseSchema, TenStatementsByteForByte) {
   testing_support::TempDir dir;
   const std::string path = dir.file("errors.db");
-  quillark::EditsLayer::createErrorDatabase(path);
+  {
+    quillark::ErrorStore store;
+    ASSERT_TRUE(store.create(path)) << store.databaseError();
+  }
 
   const std::string errorRecords = expectedErrorRecords();
   ASSERT_EQ(errorRecords.size(), 1039u);
@@ -59,8 +63,11 @@ TEST(ErrorDatabaseSchema, TenStatementsByteForByte) {
   ASSERT_TRUE(db);
   const std::vector<Row> rows =
       query(db.get(), "SELECT name, sql FROM sqlite_master ORDER BY rowid;");
-  ASSERT_EQ(rows.size(), 10u);
-  for (size_t i = 0; i < rows.size(); ++i) {
+  ASSERT_EQ(rows.size(), 11u);
+  EXPECT_EQ(rows[10], (Row{text("runproblems"),
+                           text("CREATE TABLE runproblems( problemnum INTEGER, problem TEXT, "
+                                "occurrences INTEGER, firstrecnum INTEGER )")}));
+  for (size_t i = 0; i < 10; ++i) {
     std::string sql = expected[i][1];
     sql.pop_back();
     EXPECT_EQ(rows[i], (Row{text(expected[i][0]), text(sql)})) << "statement " << i + 1;
@@ -71,45 +78,54 @@ TEST(ErrorDatabaseSchema, TenStatementsByteForByte) {
     EXPECT_TRUE(errordb_test::tableRows(db.get(), table).empty()) << table;
 }
 
+// What stands at the temporary name (anything, or a killed run's file) is
+// removed before the run creates its file there.
 TEST(ErrorDatabaseSchema, CreationReplacesAnEarlierRunsFile) {
   testing_support::TempDir dir;
-  const std::string path = dir.file("errors.db");
+  const std::string folder = dir.path() + quillark::platform::pathSeparator();
+  const std::string path = folder + "errors.db.new";
+  auto expectFresh = [&](const char* before) {
+    quillark::ErrorStore store;
+    ASSERT_TRUE(store.prepare(folder)) << before;
+    ASSERT_EQ(store.temporaryPath(), path);
+    ASSERT_TRUE(store.create(path)) << before << ": " << store.databaseError();
+    sqlite3* db = store.connection().handle();
+    EXPECT_TRUE(errordb_test::tableRows(db, "editrun").empty()) << before;
+    EXPECT_EQ(query(db, "SELECT count(*) FROM sqlite_master;"),
+              (std::vector<Row>{Row{errordb_test::integer(11)}}))
+        << before;
+  };
   ASSERT_TRUE(testing_support::writeFile(path, "not a database at all"));
-  quillark::EditsLayer::createErrorDatabase(path);
+  expectFresh("not a database");
   {
-    errordb_test::Db db = errordb_test::openDb(path);
-    ASSERT_TRUE(db);
-    ASSERT_EQ(errordb_test::exec(db.get(), "INSERT INTO editrun VALUES('old', 'run');"), "");
+    quillark::db::Connection killed;
+    ASSERT_TRUE(killed.open(path, quillark::db::OpenMode::kCreate));
+    ASSERT_TRUE(killed.execute("CREATE TABLE editrun( key TEXT, value TEXT );"
+                               "INSERT INTO editrun VALUES('old', 'run');"));
   }
-  quillark::EditsLayer::createErrorDatabase(path);
-  EXPECT_TRUE(errordb_test::tableRows(path, "editrun").empty());
-  EXPECT_EQ(query(errordb_test::openDb(path).get(), "SELECT count(*) FROM sqlite_master;"),
-            (std::vector<Row>{Row{errordb_test::integer(10)}}));
+  expectFresh("a killed run's file");
 }
 
 TEST(ErrorDatabaseConnection, RowsOfTheTransactionReachTheFileAtItsEnd) {
   testing_support::TempDir dir;
   const std::string path = dir.file("errors.db");
-  quillark::EditsLayer::createErrorDatabase(path);
-  quillark::EditsLayer layer;
-  quillark::Run run{layer};
-  run.openErrorDatabase(path);
-  ASSERT_TRUE(run.errorDb.isOpen());
-  ASSERT_NE(run.errorRows, nullptr);
-  ASSERT_TRUE(run.beginErrorTransaction());
-  run.storeRunItem("Start of run", "x");
+  quillark::ErrorStore store;
+  ASSERT_TRUE(store.create(path)) << store.databaseError();
+  ASSERT_TRUE(store.connection().isOpen());
+  ASSERT_TRUE(store.begin());
+  store.storeRunItem("Start of run", "x");
   // Another connection does not see the uncommitted row.
   EXPECT_TRUE(errordb_test::tableRows(path, "editrun").empty());
-  run.endErrorTransaction();
+  store.commit();
   EXPECT_EQ(errordb_test::tableRows(path, "editrun").size(), 1u);
-  run.closeErrorDatabase();
-  EXPECT_FALSE(run.errorDb.isOpen());
-  EXPECT_EQ(run.errorRows, nullptr);
+  store.close();
+  EXPECT_FALSE(store.connection().isOpen());
   // Closing twice, and writing without a connection, do no harm.
-  run.closeErrorDatabase();
-  run.storeRunItem("lost", "row");
-  EXPECT_FALSE(run.beginErrorTransaction());
-  run.endErrorTransaction();
+  store.close();
+  store.storeRunItem("lost", "row");
+  EXPECT_EQ(errordb_test::tableRows(path, "editrun").size(), 1u);
+  EXPECT_FALSE(store.begin());
+  store.commit();
 }
 
 // The run's file is written without a journal on disk; a run stopped after
@@ -119,15 +135,14 @@ TEST(ErrorDatabaseConnection, ARunDatabaseRolledBackHoldsWhatItHeldBefore) {
   testing_support::TempDir dir;
   const std::string path = dir.file("errors.db.new");
   {
-    quillark::EditsLayer layer;
-    quillark::Run run{layer};
-    ASSERT_TRUE(run.createRunDatabase(path));
-    run.storeSortedIdentifiers({1}, {1});
-    ASSERT_TRUE(run.beginErrorTransaction());
+    quillark::ErrorStore store;
+    ASSERT_TRUE(store.create(path));
+    store.storeSortedIdentifiers({1}, {1});
+    ASSERT_TRUE(store.begin());
     const std::string value(100000, 'v');
-    for (int i = 0; i < 300; ++i) run.storeRunItem("row", value);
-    EXPECT_FALSE(run.storageFailed());
-    run.closeErrorDatabase();
+    for (int i = 0; i < 300; ++i) store.storeRunItem("row", value);
+    EXPECT_FALSE(store.failed());
+    store.close();
   }
   errordb_test::Db db = errordb_test::openDb(path);
   ASSERT_TRUE(db);
@@ -140,18 +155,16 @@ TEST(ErrorDatabaseConnection, ARunDatabaseRolledBackHoldsWhatItHeldBefore) {
 
 TEST(ErrorDatabaseConnection, AFileThatCannotBeOpenedCountsEveryLostRowWithItsReason) {
   testing_support::TempDir dir;
-  quillark::EditsLayer layer;
-  quillark::Run run{layer};
-  run.openErrorDatabase(dir.file("missing-folder") + "/errors.db");
-  EXPECT_FALSE(run.errorDb.isOpen());
-  EXPECT_FALSE(run.beginErrorTransaction());
-  run.storeRunItem("Start of run", "x");
-  run.storeEditFailure(1, 0, "name", "tag", "qualifier");
-  ASSERT_NE(run.errorRows, nullptr);
-  EXPECT_EQ(run.errorRows->failedRows(), 2);
-  EXPECT_TRUE(run.storageFailed());
-  EXPECT_FALSE(run.storageFailure().empty());
-  run.closeErrorDatabase();
+  quillark::ErrorStore store;
+  EXPECT_FALSE(store.create(dir.file("missing-folder") + "/errors.db"));
+  EXPECT_FALSE(store.connection().isOpen());
+  EXPECT_FALSE(store.begin());
+  store.storeRunItem("Start of run", "x");
+  store.storeEditFailure(1, 0, "name", "tag", "qualifier");
+  EXPECT_EQ(store.lostRows(), 2);
+  EXPECT_TRUE(store.failed());
+  EXPECT_FALSE(store.failure().empty());
+  store.close();
 }
 
 }  // namespace

@@ -10,9 +10,8 @@
 #include <vector>
 
 #include "errordb/table_rows.h"
-#include "layer/error_rows.h"
-#include "layer/quillarklayer.h"
-#include "layer/run_state.h"
+#include "errordb/error_store.h"
+#include "support/error_database.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -35,13 +34,12 @@ class StorageEquivalence : public ::testing::Test {
   void SetUp() override {
     written = dir.file("written.db");
     formatted = dir.file("formatted.db");
-    quillark::EditsLayer::createErrorDatabase(written);
-    quillark::EditsLayer::createErrorDatabase(formatted);
-    run.openErrorDatabase(written);
+    ASSERT_TRUE(store.create(written)) << store.databaseError();
+    ASSERT_TRUE(testing_support::createErrorDatabase(formatted));
     reference = errordb_test::openDb(formatted);
     ASSERT_TRUE(reference);
   }
-  void TearDown() override { run.closeErrorDatabase(); }
+  void TearDown() override { store.close(); }
 
   // Runs an sqlite3_mprintf result on the reference database.
   void runFormatted(char* sql) {
@@ -56,19 +54,18 @@ class StorageEquivalence : public ::testing::Test {
 
   // Compared once the writers have stored the rows they hold.
   void expectSameRows(const char* table, size_t expectedRows) {
-    run.errorRows->flush();
-    const std::vector<Row> mine = errordb_test::tableRows(run.errorDb.handle(), table);
+    store.flush();
+    const std::vector<Row> mine = errordb_test::tableRows(store.connection().handle(), table);
     const std::vector<Row> theirs = errordb_test::tableRows(reference.get(), table);
     ASSERT_EQ(mine.size(), expectedRows) << table;
     ASSERT_EQ(theirs.size(), expectedRows) << table;
     for (size_t i = 0; i < mine.size(); ++i) EXPECT_EQ(mine[i], theirs[i]) << table << " row " << i;
-    EXPECT_EQ(run.errorRows->failedRows(), 0);
+    EXPECT_FALSE(store.failed()) << store.failure();
   }
 
   testing_support::TempDir dir;
   std::string written, formatted;
-  quillark::EditsLayer layer;
-  quillark::Run run{layer};
+  quillark::ErrorStore store;
   Db reference;
 };
 
@@ -84,7 +81,7 @@ std::string display(const char* name, const char* tag, const char* qualifier) {
 
 void StorageEquivalence::storeFailureBothWays(size_t i) {
   const char *name = textAt(i), *tag = textAt(i + 3), *qualifier = textAt(i + 5);
-  run.storeEditFailure(numberAt(i), numberAt(i + 1), name, tag, qualifier);
+  store.storeEditFailure(numberAt(i), numberAt(i + 1), name, tag, qualifier);
   runFormatted(sqlite3_mprintf("INSERT INTO editfailures VALUES( %ld, %ld, '%q' );",
                                static_cast<long>(numberAt(i)), static_cast<long>(numberAt(i + 1)),
                                display(name, tag, qualifier).c_str()));
@@ -100,14 +97,14 @@ TEST_F(StorageEquivalence, EditFailures) {
 TEST_F(StorageEquivalence, EditFields) {
   for (size_t i = 0; i < kCases; ++i) {
     const char *title = textAt(i), *value = textAt(i + 1), *type = textAt(i + 2);
-    run.storeEditField(numberAt(i), title, value, numberAt(i + 1), type, numberAt(i + 2));
+    store.storeEditField(numberAt(i), title, value, numberAt(i + 1), type, numberAt(i + 2));
     runFormatted(sqlite3_mprintf("INSERT INTO editfields VALUES( %ld, '%q', '%q', '%d', '%q', '%d');",
                                  static_cast<long>(numberAt(i)), title, value, numberAt(i + 1),
                                  type, numberAt(i + 2)));
   }
   expectSameRows("editfields", kCases);
   // The column and field numbers are text of decimal digits.
-  EXPECT_EQ(errordb_test::query(run.errorDb.handle(),
+  EXPECT_EQ(errordb_test::query(store.connection().handle(),
                                 "SELECT DISTINCT typeof(field_column_num), typeof(field_Number) "
                                 "FROM editfields;"),
             (std::vector<Row>{Row{errordb_test::text("text"), errordb_test::text("text")}}));
@@ -116,7 +113,7 @@ TEST_F(StorageEquivalence, EditFields) {
 TEST_F(StorageEquivalence, EditErrors) {
   for (size_t i = 0; i < kCases; ++i) {
     const char *message = textAt(i), *type = textAt(i + 4);
-    run.storeEditError(numberAt(i), numberAt(i + 2), message, type);
+    store.storeEditError(numberAt(i), numberAt(i + 2), message, type);
     // The message number comes first in the row.
     runFormatted(sqlite3_mprintf("INSERT INTO editerrors VALUES( %ld, %ld, '%q', '%q');",
                                  static_cast<long>(numberAt(i + 2)),
@@ -133,12 +130,12 @@ TEST_F(StorageEquivalence, RowsStoredInBatchesAreThoseOfTheirOwnStatements) {
   const size_t rows = 2 * 64 + 5;
   for (size_t i = 0; i < rows; ++i) {
     storeFailureBothWays(i);
-    run.storeEditField(numberAt(i), textAt(i), textAt(i + 1), numberAt(i + 1), textAt(i + 2),
+    store.storeEditField(numberAt(i), textAt(i), textAt(i + 1), numberAt(i + 1), textAt(i + 2),
                        numberAt(i + 2));
     runFormatted(sqlite3_mprintf("INSERT INTO editfields VALUES( %ld, '%q', '%q', '%d', '%q', '%d');",
                                  static_cast<long>(numberAt(i)), textAt(i), textAt(i + 1),
                                  numberAt(i + 1), textAt(i + 2), numberAt(i + 2)));
-    run.storeEditError(numberAt(i), numberAt(i + 2), textAt(i + 4), textAt(i + 6));
+    store.storeEditError(numberAt(i), numberAt(i + 2), textAt(i + 4), textAt(i + 6));
     runFormatted(sqlite3_mprintf("INSERT INTO editerrors VALUES( %ld, %ld, '%q', '%q');",
                                  static_cast<long>(numberAt(i + 2)),
                                  static_cast<long>(numberAt(i)), textAt(i + 4), textAt(i + 6)));
@@ -153,14 +150,14 @@ TEST_F(StorageEquivalence, EditSummaries) {
     const char *name = textAt(i), *tag = textAt(i + 1), *qualifier = textAt(i + 2);
     int c[8];
     for (int k = 0; k < 8; ++k) c[k] = numberAt(i + k);
-    run.storeEditSummary(name, tag, qualifier, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
+    store.storeEditSummary(name, tag, qualifier, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
     runFormatted(sqlite3_mprintf(
         "INSERT INTO editsummaries VALUES('%q', '%d', '%d', '%d', '%d', '%d', '%d', '%d', '%d');",
         display(name, tag, qualifier).c_str(), c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]));
   }
   expectSameRows("editsummaries", kCases);
   // The quoted counters are integers in the INT columns.
-  EXPECT_EQ(errordb_test::query(run.errorDb.handle(),
+  EXPECT_EQ(errordb_test::query(store.connection().handle(),
                                 "SELECT DISTINCT typeof(errors), typeof(syntax_error) FROM "
                                 "editsummaries;"),
             (std::vector<Row>{Row{errordb_test::text("integer"), errordb_test::text("integer")}}));
@@ -170,7 +167,7 @@ TEST_F(StorageEquivalence, RunItems) {
   for (size_t i = 0; i < kCases; ++i) {
     // The run information hands texts, never null ones.
     const std::string key = textAt(i) ? textAt(i) : "", value = textAt(i + 1) ? textAt(i + 1) : "";
-    run.storeRunItem(key, value);
+    store.storeRunItem(key, value);
     runFormatted(sqlite3_mprintf("INSERT INTO editrun VALUES( '%q', '%q' );", key.c_str(),
                                  value.c_str()));
   }
@@ -202,8 +199,8 @@ TEST_F(StorageEquivalence, ErrorRecords) {
   const char* const values[] = {"O'NEIL  ", "100%d", "-7", "\xE9t\xE9", "''"};
   for (const Case& c : cases) {
     std::vector<quillark::LayoutField> ids(fields, fields + c.identifiers);
-    run.currentRecord = c.recnum;
-    run.storeErrorRecord(record.c_str(), ids, c.errcount);
+    store.beginRecord(c.recnum);
+    store.storeErrorRecord(record.c_str(), ids, c.errcount);
     const char* s[80];
     for (int i = 0; i < 80; ++i) s[i] = "";
     for (int i = 0; i < c.identifiers; ++i) {
@@ -232,8 +229,8 @@ TEST_F(StorageEquivalence, ErrorRecordsStoredInBatchesAreThoseOfTheirOwnStatemen
     // stored before it.
     const int identifiers = i < rows ? 2 : 1;
     std::vector<quillark::LayoutField> ids(fields, fields + identifiers);
-    run.currentRecord = static_cast<int>(i);
-    run.storeErrorRecord(record.c_str(), ids, numberAt(i));
+    store.beginRecord(static_cast<int>(i));
+    store.storeErrorRecord(record.c_str(), ids, numberAt(i));
     const char* s[80];
     for (int k = 0; k < 80; ++k) s[k] = "";
     s[0] = "Last'Name";

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "errordb/engine_fixture.h"
-#include "layer/error_rows.h"
-#include "layer/run_information.h"
+#include "errordb/error_store.h"
+#include "errordb/run_information.h"
 
 namespace {
 
@@ -18,7 +18,6 @@ using errordb_test::integer;
 using errordb_test::personnelRecord;
 using errordb_test::Row;
 using errordb_test::text;
-using quillark::EditsLayer;
 using Rows = std::vector<Row>;
 
 class EditSummaries : public errordb_test::EngineFixture {
@@ -26,10 +25,10 @@ class EditSummaries : public errordb_test::EngineFixture {
   void summarise(const char* editSet) {
     int errors = 0, warnings = 0, skips = 0, errorMessages = 0, warningMessages = 0;
     // Every edit of the set, those without any count too.
-    ASSERT_EQ(engine().Edit_GetRunEditsSummary(run.engineHandle, editSet, "PERSONNEL", 1,
-                                               &errors, &warnings, &skips, &errorMessages,
-                                               &warningMessages, &run,
-                                               &quillark::Run::onEditSummary),
+    ASSERT_EQ(engine().Edit_GetRunEditsSummary(handle, editSet, "PERSONNEL", 1, &errors,
+                                               &warnings, &skips, &errorMessages,
+                                               &warningMessages, store.get(),
+                                               &quillark::ErrorStore::onEditSummary),
               0);
   }
   Row summaryOf(const std::string& displayName) {
@@ -53,7 +52,7 @@ TEST_F(EditSummaries, AnEditInTwoSetsIsSummarisedOnceWithTheFirstSetsCounters) {
 
   // Both sets together hold 18 distinct edits.
   EXPECT_EQ(rows("editsummaries").size(), 18u);
-  EXPECT_EQ(run.summarisedEdits.size(), 18u);
+  EXPECT_EQ(store->summarisedEdits().size(), 18u);
   EXPECT_EQ(summaryOf("Sex code [PE03] [DEMOG]"),
             (Row{text("Sex code [PE03] [DEMOG]"), integer(2), integer(0), integer(0), integer(2),
                  integer(0), integer(0), integer(0), integer(0)}));
@@ -69,22 +68,22 @@ TEST_F(EditSummaries, AnEditInTwoSetsIsSummarisedOnceWithTheFirstSetsCounters) {
   EXPECT_EQ(summaryOf("Termination after hire [PE23] [DATE]")[6], integer(1));
   EXPECT_EQ(summaryOf("Grade for administration [PE24] [ORG]")[8], integer(1));
   EXPECT_EQ(summaryOf("Sales staff state [PE25] [ORG]")[7], integer(0));
-  EXPECT_EQ(run.totalErrorMessages, 2);
-  EXPECT_EQ(run.totalWarningMessages, 1);
+  EXPECT_EQ(store->totalErrorMessages(), 2);
+  EXPECT_EQ(store->totalWarningMessages(), 1);
 }
 
 TEST_F(EditSummaries, RepeatsAreIgnoredAndTotalsStillCountALostRow) {
-  quillark::Run::onEditSummary(&run, "A", "It's", "Q", 1, 2, 3, 4, 5, 0, 0, 0);
-  quillark::Run::onEditSummary(&run, "A", "Other", "Q", 9, 9, 9, 9, 9, 9, 9, 9);
-  quillark::Run::onEditSummary(nullptr, "B", "n", "q", 1, 1, 1, 1, 1, 1, 1, 1);
-  run.closeErrorDatabase();
-  quillark::Run::onEditSummary(&run, "C", "n", "q", 0, 0, 0, 10, 20, 0, 0, 0);
+  quillark::ErrorStore::onEditSummary(store.get(), "A", "It's", "Q", 1, 2, 3, 4, 5, 0, 0, 0);
+  quillark::ErrorStore::onEditSummary(store.get(), "A", "Other", "Q", 9, 9, 9, 9, 9, 9, 9, 9);
+  quillark::ErrorStore::onEditSummary(nullptr, "B", "n", "q", 1, 1, 1, 1, 1, 1, 1, 1);
+  store->close();
+  quillark::ErrorStore::onEditSummary(store.get(), "C", "n", "q", 0, 0, 0, 10, 20, 0, 0, 0);
   EXPECT_EQ(errordb_test::tableRows(database, "editsummaries"),
             (Rows{Row{text("It's [A] [Q]"), integer(1), integer(2), integer(3), integer(4),
                       integer(5), integer(0), integer(0), integer(0)}}));
-  EXPECT_EQ(run.totalErrorMessages, 14);
-  EXPECT_EQ(run.totalWarningMessages, 25);
-  EXPECT_EQ(run.summarisedEdits, (std::set<std::string>{"A", "C"}));
+  EXPECT_EQ(store->totalErrorMessages(), 14);
+  EXPECT_EQ(store->totalWarningMessages(), 25);
+  EXPECT_EQ(store->summarisedEdits(), (std::set<std::string>{"A", "C"}));
 }
 
 // --- Run information.
@@ -126,14 +125,12 @@ class RunInformationRows : public ::testing::Test {
  protected:
   void SetUp() override {
     path = dir.file("errors.db");
-    EditsLayer::createErrorDatabase(path);
-    run.openErrorDatabase(path);
+    ASSERT_TRUE(errors.create(path)) << errors.databaseError();
   }
-  void TearDown() override { run.closeErrorDatabase(); }
   Rows store(const quillark::RunInformation& info) {
-    errordb_test::exec(run.errorDb.handle(), "DELETE FROM editrun;");
-    run.storeRunInformation(info);
-    return errordb_test::tableRows(run.errorDb.handle(), "editrun");
+    errordb_test::exec(errors.connection().handle(), "DELETE FROM editrun;");
+    errors.storeRunInformation(info);
+    return errordb_test::tableRows(errors.connection().handle(), "editrun");
   }
   std::string valueOf(const quillark::RunInformation& info, const std::string& key) {
     for (const Row& row : store(info))
@@ -143,8 +140,7 @@ class RunInformationRows : public ::testing::Test {
 
   testing_support::TempDir dir;
   std::string path;
-  EditsLayer layer;
-  quillark::Run run{layer};
+  quillark::ErrorStore errors;
 };
 
 Row item(const std::string& key, const std::string& value) { return Row{text(key), text(value)}; }
@@ -177,7 +173,7 @@ TEST_F(RunInformationRows, EveryRowInItsOrder) {
                   item("Total Error Messages", "7"),
                   item("Total Warning Messages", "3"),
                   item("Detailed error limit", "50")}));
-  EXPECT_EQ(run.errorRows->failedRows(), 0);
+  EXPECT_FALSE(errors.failed()) << errors.failure();
 }
 
 TEST_F(RunInformationRows, TheSmallestRunHasEighteenRows) {

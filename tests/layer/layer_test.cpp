@@ -40,20 +40,19 @@ TEST(EditsLayerTest, ARunStartsFromItsStartingValues) {
   const quillark::Run run(layer);
   EXPECT_EQ(&run.layer, &layer);
   EXPECT_EQ(run.engineHandle, -1);
-  EXPECT_TRUE(run.recordFailures.empty());
-  EXPECT_TRUE(run.summarisedEdits.empty());
+  EXPECT_FALSE(run.store.recordHasFailures());
+  EXPECT_TRUE(run.store.summarisedEdits().empty());
   EXPECT_EQ(run.currentRecord, 0);
-  EXPECT_EQ(run.detailLimitRecord, 0);
-  EXPECT_EQ(run.failedEditId, 0);
-  EXPECT_EQ(run.currentEditTag, "");
+  EXPECT_EQ(run.store.failedEditId(), 0);
+  EXPECT_EQ(run.store.currentEditTag(), "");
   EXPECT_EQ(run.detailedErrorLimit, 0);
-  EXPECT_TRUE(run.detailedErrorsEnabled);
-  EXPECT_EQ(run.totalErrorMessages, 0);
-  EXPECT_EQ(run.totalWarningMessages, 0);
+  EXPECT_TRUE(run.store.detailsEnabled());
+  EXPECT_EQ(run.store.totalErrorMessages(), 0);
+  EXPECT_EQ(run.store.totalWarningMessages(), 0);
   EXPECT_FALSE(run.callbackProblem);
-  EXPECT_EQ(run.callbackFailure, "");
-  EXPECT_FALSE(run.errorDb.isOpen());
-  EXPECT_FALSE(run.storageFailed());
+  EXPECT_EQ(run.store.failure(), "");
+  EXPECT_FALSE(const_cast<quillark::Run&>(run).store.connection().isOpen());
+  EXPECT_FALSE(run.store.failed());
 }
 
 TEST(EditsLayerTest, ResetRestoresEveryRunFieldButKeepsTheEngine) {

@@ -5,7 +5,7 @@
 
 #include <cstdarg>
 
-#include "layer/quillarklayer.h"
+#include "support/error_database.h"
 
 namespace report_testing {
 
@@ -25,7 +25,7 @@ std::string sqlFormat(const char* format, ...) {
 }  // namespace
 
 ErrorDatabaseBuilder::ErrorDatabaseBuilder(const std::string& path) {
-  quillark::EditsLayer::createErrorDatabase(path);
+  testing_support::createErrorDatabase(path);
   if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK)
     ADD_FAILURE() << "cannot open " << path;
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "database/sqlite_database.h"
-#include "layer/run_state.h"
+#include "errordb/error_store.h"
 #include "run/run_fixture.h"
 
 namespace {
@@ -50,10 +50,11 @@ class DeepFolder {
 };
 
 // A complete database at `path` whose editrun says `configuration`.
-bool writeDatabase(quillark::Run& run, const std::string& path, const char* configuration) {
-  if (!run.createRunDatabase(path) || !run.beginErrorTransaction()) return false;
-  run.storeRunItem("Configuration", configuration);
-  return run.endErrorTransaction() && !run.storageFailed();
+bool writeDatabase(quillark::ErrorStore& store, const std::string& path,
+                   const char* configuration) {
+  if (!store.create(path) || !store.begin()) return false;
+  store.storeRunItem("Configuration", configuration);
+  return store.commit() && !store.failed();
 }
 
 TEST_F(RunTest, TheDatabaseFileCallsWorkPastTwoHundredSixtyCharacters) {
@@ -62,15 +63,15 @@ TEST_F(RunTest, TheDatabaseFileCallsWorkPastTwoHundredSixtyCharacters) {
   ASSERT_GT(folder.size(), 300u);
   std::string finalPath, temporaryPath;
   for (const char* configuration : {"first", "second"}) {
-    quillark::Run run(layer);
+    quillark::ErrorStore store;
     // The check before replacing, and the removal of a stale temporary
     // file (the second time: one left by a killed run).
-    ASSERT_TRUE(run.database.prepare(folder)) << configuration;
-    finalPath = run.database.finalPath();
-    temporaryPath = run.database.temporaryPath();
-    ASSERT_TRUE(writeDatabase(run, temporaryPath, configuration)) << run.errorDb.error();
+    ASSERT_TRUE(store.prepare(folder)) << configuration;
+    finalPath = store.finalPath();
+    temporaryPath = store.temporaryPath();
+    ASSERT_TRUE(writeDatabase(store, temporaryPath, configuration)) << store.databaseError();
     // The rename over the previous file.
-    ASSERT_TRUE(run.database.keep()) << configuration;
+    ASSERT_TRUE(store.keep()) << configuration;
     EXPECT_EQ(scalar("SELECT value FROM editrun WHERE key = 'Configuration'", finalPath),
               configuration);
     EXPECT_FALSE(fileExists(temporaryPath));
@@ -81,10 +82,10 @@ TEST_F(RunTest, TheDatabaseFileCallsWorkPastTwoHundredSixtyCharacters) {
   }
   {
     // A run that fails removes its temporary file and keeps errors.db.
-    quillark::Run run(layer);
-    ASSERT_TRUE(run.database.prepare(folder));
+    quillark::ErrorStore store;
+    ASSERT_TRUE(store.prepare(folder));
     EXPECT_FALSE(fileExists(temporaryPath)) << "the stale file is still there";
-    ASSERT_TRUE(writeDatabase(run, temporaryPath, "failed"));
+    ASSERT_TRUE(writeDatabase(store, temporaryPath, "failed"));
   }
   EXPECT_FALSE(fileExists(temporaryPath));
   EXPECT_EQ(scalar("SELECT value FROM editrun WHERE key = 'Configuration'", finalPath),

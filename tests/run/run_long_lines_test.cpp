@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "layer/run_state.h"
+#include "errordb/error_store.h"
 #include "run/run_fixture.h"
 
 namespace {
@@ -17,7 +17,7 @@ std::vector<std::pair<int, std::string>> g_records;
 
 int ORVEN_CALL recordRecords(int, const char*, const char*, const char* record, int,
                              int* errorCount, void* context, OrvenFailureCallback) {
-  g_records.emplace_back(static_cast<quillark::Run*>(context)->currentRecord, record);
+  g_records.emplace_back(static_cast<quillark::ErrorStore*>(context)->currentRecord(), record);
   *errorCount = 0;
   return 0;
 }

@@ -6,7 +6,7 @@
 // a copy (SQLITE_STATIC): they only have to live until the writer returns.
 // The rows of the three tables a failure fills (editfailures, editfields,
 // editerrors) and those of errorrecs are held in batches instead
-// (layer/row_batch.h), copied, and reach SQLite together: flush() stores
+// (errordb/row_batch.h), copied, and reach SQLite together: flush() stores
 // what is held, and must come before anything reads those tables or commits.
 // What a row stores is what the quoted-text statements of the format would
 // store: texts as TEXT, numbers as integers, a null text as "(NULL)".
@@ -15,8 +15,8 @@
 // row: failedRows() counts them, and the first failure's reason is kept, so
 // that the run ends failed instead of claiming rows it does not have.  The
 // object neither owns nor closes the connection, and must go before it.
-#ifndef QUILLARK_LAYER_ERROR_ROWS_H_
-#define QUILLARK_LAYER_ERROR_ROWS_H_
+#ifndef QUILLARK_ERRORDB_ERROR_ROWS_H_
+#define QUILLARK_ERRORDB_ERROR_ROWS_H_
 
 #include <cstring>
 #include <memory>
@@ -24,7 +24,7 @@
 
 #include "database/error_schema.h"
 #include "database/sqlite_database.h"
-#include "layer/row_batch.h"
+#include "errordb/row_batch.h"
 
 namespace quillark {
 
@@ -131,4 +131,4 @@ class ErrorRows {
 
 }  // namespace quillark
 
-#endif  // QUILLARK_LAYER_ERROR_ROWS_H_
+#endif  // QUILLARK_ERRORDB_ERROR_ROWS_H_

@@ -1,7 +1,7 @@
 // RunInformation: what the end of a run tells a reader of its reports, in
 // the order the run information rows are written.
-#ifndef QUILLARK_LAYER_RUN_INFORMATION_H_
-#define QUILLARK_LAYER_RUN_INFORMATION_H_
+#ifndef QUILLARK_ERRORDB_RUN_INFORMATION_H_
+#define QUILLARK_ERRORDB_RUN_INFORMATION_H_
 
 #include <ctime>
 #include <string>
@@ -46,4 +46,4 @@ void formatElapsedTime(std::time_t start, std::time_t end, char* buffer,
 
 }  // namespace quillark
 
-#endif  // QUILLARK_LAYER_RUN_INFORMATION_H_
+#endif  // QUILLARK_ERRORDB_RUN_INFORMATION_H_

@@ -1,8 +1,7 @@
-#include "layer/run_database_file.h"
+#include "errordb/run_database_file.h"
 
 #include <cstdint>
 
-#include "layer/run_state.h"
 #include "platform/platform.h"
 
 namespace quillark {
@@ -38,7 +37,6 @@ bool RunDatabaseFile::prepare(const std::string& folder) {
 }
 
 bool RunDatabaseFile::keep() {
-  run_.closeErrorDatabase();
   // The old file's side files belong to the file being replaced.
   for (const char* suffix : {"-journal", "-wal", "-shm"})
     platform::removeFile(final_ + suffix);
@@ -49,7 +47,6 @@ bool RunDatabaseFile::keep() {
 
 void RunDatabaseFile::discard() {
   if (!pending_) return;
-  run_.closeErrorDatabase();
   removeWithSideFiles(temporary_);
   pending_ = false;
 }

@@ -12,8 +12,8 @@
 // stored is exactly what the one-row statement stores, values and storage
 // classes.  A batch whose statement fails loses all of its rows (each
 // counted by the owner), as its rows' own statements would all have failed.
-#ifndef QUILLARK_LAYER_ROW_BATCH_H_
-#define QUILLARK_LAYER_ROW_BATCH_H_
+#ifndef QUILLARK_ERRORDB_ROW_BATCH_H_
+#define QUILLARK_ERRORDB_ROW_BATCH_H_
 
 #include <memory>
 #include <string>
@@ -77,4 +77,4 @@ class RowBatch {
 
 }  // namespace quillark
 
-#endif  // QUILLARK_LAYER_ROW_BATCH_H_
+#endif  // QUILLARK_ERRORDB_ROW_BATCH_H_

@@ -1,6 +1,6 @@
 // The statement that stores how the reports sort the failing records.
-#ifndef QUILLARK_LAYER_SORTED_IDENTIFIERS_H_
-#define QUILLARK_LAYER_SORTED_IDENTIFIERS_H_
+#ifndef QUILLARK_ERRORDB_SORTED_IDENTIFIERS_H_
+#define QUILLARK_ERRORDB_SORTED_IDENTIFIERS_H_
 
 #include <string>
 #include <vector>
@@ -23,4 +23,4 @@ std::string sortedIdentifiersStatement(const std::vector<int>& identifierTags,
 
 }  // namespace quillark
 
-#endif  // QUILLARK_LAYER_SORTED_IDENTIFIERS_H_
+#endif  // QUILLARK_ERRORDB_SORTED_IDENTIFIERS_H_

@@ -1,4 +1,4 @@
-#include "layer/row_batch.h"
+#include "errordb/row_batch.h"
 
 #include <utility>
 

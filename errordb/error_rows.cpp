@@ -1,4 +1,4 @@
-#include "layer/error_rows.h"
+#include "errordb/error_rows.h"
 
 #include <charconv>
 #include <string>

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "layer/error_rows.h"
-#include "layer/quillarklayer.h"
-#include "layer/run_state.h"
+#include "errordb/error_rows.h"
+#include "errordb/error_store.h"
+#include "quillark.h"
 
 namespace quillark {
 
@@ -23,7 +23,7 @@ std::string bracketed(const std::string& name, const std::string& tag,
 
 // One "EditSet #n" item per requested set, named as the catalogue names it
 // (empty for a set the catalogue lacks).
-void storeEditSetItems(Run& run, const RunInformation& info) {
+void storeEditSetItems(ErrorStore& store, const RunInformation& info) {
   for (size_t i = 0; i < info.editSetTags.size(); ++i) {
     const std::string& tag = info.editSetTags[i];
     std::string value;
@@ -33,40 +33,41 @@ void storeEditSetItems(Run& run, const RunInformation& info) {
         break;
       }
     }
-    run.storeRunItem("EditSet #" + decimal(static_cast<long long>(i) + 1), value);
+    store.storeRunItem("EditSet #" + decimal(static_cast<long long>(i) + 1), value);
   }
 }
 
 // An "Edit Option" item per run flag set, then the sort fields, the first
 // under "Sorted by" and the others under an empty key.
-void storeOptionAndSortItems(Run& run, const RunInformation& info) {
+void storeOptionAndSortItems(ErrorStore& store, const RunInformation& info) {
   static const struct {
     int bit;
     const char* text;
   } options[] = {
-      {0x01, "Skip Edits with empty fields"},
-      {0x02, "Skip Multi-field Edits with failed single-field edits"},
-      {0x80, "Suppress warnings"},
+      {SkipEmptyFieldEdits, "Skip Edits with empty fields"},
+      {SkipMultiFieldAfterSingleFieldFailure,
+       "Skip Multi-field Edits with failed single-field edits"},
+      {SuppressWarnings, "Suppress warnings"},
   };
   for (const auto& option : options)
-    if ((info.runFlags & option.bit) != 0) run.storeRunItem("Edit Option", option.text);
+    if ((info.runFlags & option.bit) != 0) store.storeRunItem("Edit Option", option.text);
 
   for (size_t i = 0; i < info.sortedIdentifiers.size(); ++i) {
     const LayoutField& field = info.sortedIdentifiers[i];
-    run.storeRunItem(i == 0 ? "Sorted by" : "",
+    store.storeRunItem(i == 0 ? "Sorted by" : "",
                        field.fieldName + " [" + decimal(field.fieldNumber) + "]");
   }
 }
 
 }  // namespace
 
-void Run::storeRunItem(const std::string& key, const std::string& value) {
-  if (!errorRows) return;
-  errorRows->runItem(RowText{key.data(), static_cast<int>(key.size())},
+void ErrorStore::storeRunItem(const std::string& key, const std::string& value) {
+  if (!rows_) return;
+  rows_->runItem(RowText{key.data(), static_cast<int>(key.size())},
                      RowText{value.data(), static_cast<int>(value.size())});
 }
 
-void Run::storeRunInformation(const RunInformation& info) {
+void ErrorStore::storeRunInformation(const RunInformation& info) {
   storeRunItem("Start of run", info.startText);
   storeRunItem("End of run", info.endText);
   storeRunItem("Elapsed time", info.elapsedText);

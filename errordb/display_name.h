@@ -7,12 +7,12 @@
 // cut, since a cut would drop the tag and the qualifier that tell two edits
 // apart.  A null name, tag or qualifier
 // reads "(null)", as the C runtimes print one.
-#ifndef QUILLARK_LAYER_DISPLAY_NAME_H_
-#define QUILLARK_LAYER_DISPLAY_NAME_H_
+#ifndef QUILLARK_ERRORDB_DISPLAY_NAME_H_
+#define QUILLARK_ERRORDB_DISPLAY_NAME_H_
 
 #include <string>
 
-#include "layer/error_rows.h"
+#include "errordb/error_rows.h"
 
 namespace quillark {
 
@@ -33,4 +33,4 @@ class DisplayName {
 
 }  // namespace quillark
 
-#endif  // QUILLARK_LAYER_DISPLAY_NAME_H_
+#endif  // QUILLARK_ERRORDB_DISPLAY_NAME_H_

@@ -4,10 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "layer/error_rows.h"
-#include "layer/quillarklayer.h"
-#include "layer/run_state.h"
-#include "layer/sorted_identifiers.h"
+#include "errordb/error_rows.h"
+#include "errordb/error_store.h"
+#include "errordb/sorted_identifiers.h"
 
 namespace quillark {
 
@@ -37,10 +36,10 @@ RowText slotText(const char* data, long long size) {
 
 }  // namespace
 
-void Run::storeErrorRecord(const char* recordText,
+void ErrorStore::storeErrorRecord(const char* recordText,
                                   const std::vector<LayoutField>& recordIdentifiers,
                                   int errorCount) {
-  if (!errorRows) return;
+  if (!rows_) return;
   const int stored =
       std::min<int>(static_cast<int>(recordIdentifiers.size()), db::kIdentifierPairs);
 
@@ -70,7 +69,7 @@ void Run::storeErrorRecord(const char* recordText,
       slots[2 * i + 1] =
           slotText(recordText + (span.first - 1), end - span.first + 1);
   }
-  errorRows->errorRecord(currentRecord, slots, stored, errorCount);
+  rows_->errorRecord(currentRecord_, slots, stored, errorCount);
 }
 
 std::string sortedIdentifiersStatement(const std::vector<int>& identifierTags,
@@ -95,12 +94,10 @@ std::string sortedIdentifiersStatement(const std::vector<int>& identifierTags,
   return sql + ");";
 }
 
-void Run::storeSortedIdentifiers(std::vector<int> identifierTags,
-                                        std::vector<int> sortedIdentifierTags) {
-  if (!errorRows) return;
-  const std::string sql =
-      sortedIdentifiersStatement(identifierTags, sortedIdentifierTags);
-  errorRows->formedRow(sql);
+void ErrorStore::storeSortedIdentifiers(const std::vector<int>& identifierTags,
+                                        const std::vector<int>& sortedIdentifierTags) {
+  if (!rows_) return;
+  rows_->formedRow(sortedIdentifiersStatement(identifierTags, sortedIdentifierTags));
 }
 
 }  // namespace quillark

@@ -1,4 +1,4 @@
-#include "layer/display_name.h"
+#include "errordb/display_name.h"
 
 #include <cstring>
 

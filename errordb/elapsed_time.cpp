@@ -3,7 +3,7 @@
 #include <ctime>
 #include <string>
 
-#include "layer/run_information.h"
+#include "errordb/run_information.h"
 
 namespace quillark {
 

@@ -7,15 +7,14 @@
 // A run that fails or throws removes its temporary file (and SQLite's side
 // files) when this object goes; one that was killed leaves it, and the
 // next run removes it before it begins (it holds the folder's lock, so the
-// file is nobody else's).
-#ifndef QUILLARK_LAYER_RUN_DATABASE_FILE_H_
-#define QUILLARK_LAYER_RUN_DATABASE_FILE_H_
+// file is nobody else's).  Its owner (ErrorStore) closes every connection
+// on the temporary file before keep() and before this object goes.
+#ifndef QUILLARK_ERRORDB_RUN_DATABASE_FILE_H_
+#define QUILLARK_ERRORDB_RUN_DATABASE_FILE_H_
 
 #include <string>
 
 namespace quillark {
-
-struct Run;
 
 // Folder of the error databases: "ORVEN Databases" in the executable's
 // folder, written with the doubled separator of the run's path rule and
@@ -24,9 +23,8 @@ std::string errorDatabaseFolder(const std::string& executableFolder);
 
 class RunDatabaseFile {
  public:
-  explicit RunDatabaseFile(Run& run) : run_(run) {}
-  // Closes the run's connection and removes the temporary file unless
-  // it was kept.
+  RunDatabaseFile() = default;
+  // Removes the temporary file unless it was kept.
   ~RunDatabaseFile();
   RunDatabaseFile(const RunDatabaseFile&) = delete;
   RunDatabaseFile& operator=(const RunDatabaseFile&) = delete;
@@ -40,15 +38,14 @@ class RunDatabaseFile {
   const std::string& temporaryPath() const { return temporary_; }
   const std::string& finalPath() const { return final_; }
 
-  // Closes the run's connection and renames the temporary file over
-  // errors.db.  False (the temporary file then removed by the destructor,
+  // Renames the temporary file over errors.db, the old file's side files
+  // removed first.  False (the temporary file then removed by the destructor,
   // errors.db as it was) when the rename fails.
   bool keep();
 
  private:
   void discard();
 
-  Run& run_;
   std::string temporary_;
   std::string final_;
   bool pending_ = false;  // a temporary file of ours may exist
@@ -56,4 +53,4 @@ class RunDatabaseFile {
 
 }  // namespace quillark
 
-#endif  // QUILLARK_LAYER_RUN_DATABASE_FILE_H_
+#endif  // QUILLARK_ERRORDB_RUN_DATABASE_FILE_H_
