@@ -8,8 +8,9 @@
 // editerrors) and those of errorrecs are held in batches instead
 // (errordb/row_batch.h), copied, and reach SQLite together: flush() stores
 // what is held, and must come before anything reads those tables or commits.
-// What a row stores is what the quoted-text statements of the format would
-// store: texts as TEXT, numbers as integers, a null text as "(NULL)".
+// What a row stores is what its INSERT would store with every value written
+// into the statement's text: texts as TEXT, numbers as integers, a null text
+// as the text "(NULL)".
 //
 // A statement that could not be prepared, or a row that fails, loses that
 // row: failedRows() counts them, and the first failure's reason is kept, so
@@ -35,7 +36,7 @@ struct RowText {
 };
 
 // The text of a C string as a row stores it: a null pointer becomes
-// "(NULL)", as quoted-text formatting writes it.
+// the text "(NULL)", never an SQL NULL.
 inline RowText rowText(const char* text) {
   if (text == nullptr) return RowText{"(NULL)", 6};
   return RowText{text, static_cast<int>(std::strlen(text))};

@@ -114,8 +114,8 @@ bool EditsLayer::reportProgress(const RunRequest& request, Run* state) {
     return false;
   if (request.progressCallback != nullptr) {
     double elapsed = (platform::tickMillis() - s.startTicks) / 1000.0;
-    // The divisor passes through single precision, as hosts have always
-    // seen it.
+    // The time left divides by the processed count rounded to single
+    // precision: past 2^24 records the figure carries that rounding.
     double remaining = static_cast<double>(s.total - s.processed) * elapsed /
                        static_cast<double>(static_cast<float>(s.processed));
     request.progressCallback(0, s.processed, s.total, s.errorRecords,

@@ -91,8 +91,8 @@ int EditsLayer::finishRun(const RunRequest& request, Run* state,
 
 int EditsLayer::stopAfterCleanRecord(Run* state) {
   // No summaries, run information or reports, and the run's rows are not
-  // committed; the file with its schema and sort row takes the old one's
-  // place, as a run that stops here has always left it.
+  // committed: the file with only its schema and sort row takes the
+  // previous database's place.
   state->store.close();
   state->metafile.close();
   if (!state->store.keep())
