@@ -6,11 +6,11 @@
 //
 //   SECONDS BASELINE_SECONDS RATIO PEAK_KB BASELINE_PEAK_KB
 //
-// SECONDS are medians of the wall time, RATIO the median of the pair-by-pair
-// ratios command / baseline, PEAK_KB the largest resident size a run of the
-// command reached (its own and its children's).  The commands' own output
-// is discarded.  Without a baseline its
-// three fields are 0.  A command that cannot start, dies of a signal or
+// SECONDS are medians of the wall time, RATIO the ratio of those two medians
+// (command / baseline: the figure agrees with the two times printed beside
+// it), PEAK_KB the largest resident size a run of the command reached (its
+// own and its children's).  The commands' own output is discarded.  Without
+// a baseline its three fields are 0.  A command that cannot start, dies of a signal or
 // exits with a code above 1 (the command line's "done with problems") ends
 // the program with status 1, since its time would mean nothing.
 #include <sys/resource.h>
@@ -90,7 +90,6 @@ int main(int argc, char** argv) {
 
   std::vector<std::vector<double>> seconds(commands.size());
   std::vector<long> peak(commands.size(), 0);
-  std::vector<double> ratios;
   for (int run = 0; run <= runs; ++run) {
     Sample samples[2];
     for (size_t c = 0; c < commands.size(); ++c) {
@@ -98,12 +97,11 @@ int main(int argc, char** argv) {
       peak[c] = std::max(peak[c], samples[c].peakKb);
       if (run > 0) seconds[c].push_back(samples[c].seconds);  // run 0 warms up
     }
-    if (run > 0 && commands.size() == 2 && samples[1].seconds > 0)
-      ratios.push_back(samples[0].seconds / samples[1].seconds);
   }
   const bool paired = commands.size() == 2;
-  std::printf("%.4f %.4f %.4f %ld %ld\n", median(seconds[0]),
-              paired ? median(seconds[1]) : 0.0, median(ratios), peak[0],
-              paired ? peak[1] : 0L);
+  const double mine = median(seconds[0]);
+  const double theirs = paired ? median(seconds[1]) : 0.0;
+  std::printf("%.4f %.4f %.4f %ld %ld\n", mine, theirs, theirs > 0 ? mine / theirs : 0.0,
+              peak[0], paired ? peak[1] : 0L);
   return 0;
 }

@@ -2,7 +2,8 @@
 // makes before a run over a whole data file, against a baseline measured in
 // the same run on the same file:
 //   baseline   64 KiB reads and a test of every byte;
-//   memchr     the command line's count: 1 MiB reads and memchr.
+//   memchr     the command line's count: 1 MiB reads and memchr, in stretches
+//              read at once (one a core) for a file of 16 MB or more.
 // Each figure is the best of ROUNDS passes (after one pass that brings the
 // file into the page cache), printed as MB per second and as a ratio to the
 // baseline.  Nothing is asserted.

@@ -1,11 +1,11 @@
-// storage_bench [RECORDS [ROUNDS]]: what the run's error database costs,
+// storage_bench FOLDER [ROUNDS]: what the run's error database costs,
 // against the least a program storing the same rows must do.
 //
-// The engine first runs the sample edit sets over RECORDS generated
-// records of which nearly every one fails (default 100000), and what it
-// reports is kept in memory the way the run's callbacks see it.  Then, in
-// turn for ROUNDS rounds (default 5), the same rows go into a fresh
-// database twice:
+// The engine first runs the sample edit sets of FOLDER/personnel.meta over
+// the records of FOLDER/personnel.dat (the files bench_data makes, which
+// the other figures of scripts/bench read too), and what it reports is kept
+// in memory the way the run's callbacks see it.  Then, in turn for ROUNDS
+// rounds (default 5), the same rows go into a fresh database twice:
 //   run storage  through the layer's own path: the run's database created
 //                as a run creates it, one transaction, the layer's row
 //                writers (display names and identifier texts formed there);
@@ -14,7 +14,7 @@
 //                INSERT per table binding every column, texts prepared
 //                beforehand.
 // Both include creating, committing and closing the file.  Prints the
-// medians and the median of the round-by-round ratios; asserts nothing.
+// medians and the ratio of the medians; asserts nothing.
 #include <dlfcn.h>
 #include <sqlite3.h>
 
@@ -23,14 +23,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "database/error_schema.h"
 #include "errordb/error_store.h"
-#include "metafile_builder.h"
-#include "personnel_data.h"
 #include "support/orven_library.h"
 #include "support/temp_dir.h"
 
@@ -117,11 +116,12 @@ class Capture {
   std::string tag_;
 };
 
-bool capture(const std::string& folder, int records, std::vector<Record>* out) {
+bool capture(const std::string& folder, std::vector<Record>* out, int* recordCount) {
   const std::string metafile = folder + "/personnel.meta";
-  std::string error;
-  if (!orven_samples::buildMetafile(orven_samples::personnelMetafileSql(), metafile, &error)) {
-    std::fprintf(stderr, "storage_bench: %s\n", error.c_str());
+  const std::string dataFile = folder + "/personnel.dat";
+  std::ifstream data(dataFile, std::ios::binary);
+  if (!data) {
+    std::fprintf(stderr, "storage_bench: cannot open %s\n", dataFile.c_str());
     return false;
   }
   testing_support::OrvenLibrary lib;
@@ -135,15 +135,20 @@ bool capture(const std::string& folder, int records, std::vector<Record>* out) {
     return false;
   }
   Capture c(lib, handle);
-  orven_samples::PersonnelGenerator generator(20261223u, 1.0);
-  for (int i = 0; i < records; ++i) {
-    std::string line = generator.next();
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    if (!c.record(i, line)) return false;
+  int number = 0;
+  bool ok = true;
+  for (std::string line; ok && std::getline(data, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    ok = c.record(number++, line);
+  }
+  if (data.bad()) {
+    std::fprintf(stderr, "storage_bench: cannot read %s\n", dataFile.c_str());
+    ok = false;
   }
   lib.Edit_Exit(handle);
   *out = std::move(c.records);
-  return true;
+  *recordCount = number;
+  return ok;
 }
 
 // The rows through the error store, as the run stores them.
@@ -307,6 +312,9 @@ double median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// a / b, 0 for a b of 0.
+double ratio(double a, double b) { return b > 0 ? a / b : 0; }
+
 // Wall and processor seconds of one pass.  The processor time is the
 // steadier figure on a shared machine; the wall time also holds what the
 // pass waited for the disk.
@@ -329,15 +337,15 @@ Time timed(Pass pass) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int records = argc > 1 ? std::atoi(argv[1]) : 100000;
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
-  if (records < 1 || rounds < 1) {
-    std::fprintf(stderr, "usage: storage_bench [RECORDS [ROUNDS]]\n");
+  if (argc < 2 || argc > 3 || rounds < 1) {
+    std::fprintf(stderr, "usage: storage_bench FOLDER [ROUNDS]\n");
     return 2;
   }
   testing_support::TempDir dir;
   std::vector<Record> captured;
-  if (!capture(dir.path(), records, &captured)) return 1;
+  int records = 0;
+  if (!capture(argv[1], &captured, &records)) return 1;
   size_t rows = 0;
   for (const Record& r : captured) {
     rows += 1;
@@ -352,16 +360,18 @@ int main(int argc, char** argv) {
   SqliteApi system{};
   if (systemSqlite(&system)) baselines.push_back(system);
 
-  // Per baseline: wall seconds, and the round-by-round ratios of the run's
-  // storage to it (wall and processor time).
-  std::vector<double> run;
-  std::vector<std::vector<double>> bare(baselines.size()), wallRatio(baselines.size()),
-      cpuRatio(baselines.size());
+  // Wall and processor seconds of every round, the run's storage and each
+  // baseline.
+  std::vector<double> run, runCpu;
+  std::vector<std::vector<double>> bare(baselines.size()), bareCpu(baselines.size());
   for (int round = 0; round <= rounds; ++round) {  // round 0 warms up
     const std::string a = dir.file("run.db");
     const Time ta = timed([&] { return runStorage(a, captured); });
     std::remove(a.c_str());
-    if (round > 0) run.push_back(ta.wall);
+    if (round > 0) {
+      run.push_back(ta.wall);
+      runCpu.push_back(ta.cpu);
+    }
     for (size_t k = 0; k < baselines.size(); ++k) {
       const std::string b = dir.file("bare.db");
       const Time tb = timed([&] { return baseline(baselines[k], b, captured, slots, recordSql); });
@@ -369,18 +379,18 @@ int main(int argc, char** argv) {
       std::remove((b + "-journal").c_str());
       if (round == 0) continue;
       bare[k].push_back(tb.wall);
-      wallRatio[k].push_back(ta.wall / tb.wall);
-      cpuRatio[k].push_back(ta.cpu / tb.cpu);
+      bareCpu[k].push_back(tb.cpu);
     }
   }
   std::printf("storage of %zu rows (%zu error records of %d records), medians of %d rounds:\n",
               rows, captured.size(), records, rounds);
-  std::printf("  run storage %.3f s\n", median(run));
+  std::printf("  run storage %.3f s (processor %.3f s)\n", median(run), median(runCpu));
   for (size_t k = 0; k < baselines.size(); ++k) {
-    std::printf("  bare prepared inserts on %s %s (plain settings) %.3f s: the run's storage "
-                "takes %.2fx its time (processor time %.2fx)\n",
+    std::printf("  bare prepared inserts on %s %s (plain settings) %.3f s (processor %.3f s): "
+                "the run's storage takes %.2fx its time (processor time %.2fx)\n",
                 baselines[k].name, baselines[k].version(), median(bare[k]),
-                median(wallRatio[k]), median(cpuRatio[k]));
+                median(bareCpu[k]), ratio(median(run), median(bare[k])),
+                ratio(median(runCpu), median(bareCpu[k])));
   }
   return 0;
 }

@@ -30,14 +30,12 @@ bool ReportDatabase::open(const char* path) {
   // A null path would reach SQLite as none at all; the connection refuses
   // an empty one, which SQLite would take as a private temporary database.
   if (path == nullptr || !db_.open(path, OpenMode::kReadOnly)) return false;
-  // Read through a map of the file: the reports seek all over it (records
-  // in sort order, their rows by index), and read calls copying pages
-  // into the cache were a third of an export's time.  The map stays within
-  // what a 32-bit process can spare; the rest of a larger file is read as
-  // before.
-  const std::string mapSize =
-      std::to_string(sizeof(void*) >= 8 ? 1LL << 30 : 1LL << 28);
-  if (!db_.execute(("PRAGMA mmap_size=" + mapSize + ";").c_str())) {
+  // No map of the file: the reports seek all over it (records in sort
+  // order, their rows by index), so a map made nearly every page of a large
+  // database resident in the process (hundreds of megabytes), where SQLite's
+  // own page cache keeps a few megabytes and the operating system's cache
+  // holds the file.  Set here, not left to a build's default.
+  if (!db_.execute("PRAGMA mmap_size=0;")) {
     db_.close();
     return false;
   }

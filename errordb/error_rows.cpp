@@ -133,7 +133,7 @@ bool ErrorRows::editError(int messageNumber, int failedEditId, RowText message,
 bool ErrorRows::useIdentifierPairs(int pairs) {
   if (pairs < 0 || pairs > db::kIdentifierPairs) pairs = db::kIdentifierPairs;
   if (pairs != recordPairs_) {
-    // The rows of the old shape go first, so that the table keeps the
+    // The rows held in the previous shape go first, so that the table keeps the
     // order in which its rows were written.
     if (records_)
       for (int lost = records_->flush(); lost > 0; --lost) lose();

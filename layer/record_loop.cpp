@@ -97,8 +97,7 @@ bool EditsLayer::reportProgress(const RunRequest& request, Run* state) {
   if (request.progressCallback != nullptr) {
     double elapsed = (platform::tickMillis() - s.startTicks()) / 1000.0;
     // The time left divides by the processed count rounded to single
-    // precision: that is how the callback's figure is defined, the same on
-    // every build.
+    // precision: past 2^24 records the figure carries that rounding.
     double remaining = static_cast<double>(s.total() - s.processed()) * elapsed /
                        static_cast<double>(static_cast<float>(s.processed()));
     request.progressCallback(0, s.processed(), s.total(), s.errorRecords(),

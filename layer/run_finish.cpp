@@ -88,8 +88,8 @@ int EditsLayer::finishRun(const RunRequest& request, Run* state,
 
 int EditsLayer::stopAfterCleanRecord(Run* state) {
   // No summaries, run information or reports, and the run's rows are not
-  // committed: a run stopped after a clean record leaves an errors.db that
-  // holds the schema and the sort row and nothing else.
+  // committed: the file with only its schema and sort row takes the
+  // previous database's place.
   state->store().close();
   state->closeMetafile();
   if (!state->store().keep())

@@ -54,6 +54,23 @@ TEST(ReportDatabase, TheFirstMissingTableIsNamed) {
   }
 }
 
+// The reports seek all over a database; a map of the file would make every
+// page they touched resident in the host, whatever the database's size.
+TEST(ReportDatabase, TheReadConnectionMapsNoPartOfTheFile) {
+  TempDir dir;
+  const std::string path = dir.file("errors.db");
+  {
+    Connection made;
+    ASSERT_TRUE(made.open(path, OpenMode::kCreate)) << made.error();
+    ASSERT_TRUE(quillark::db::createErrorSchema(made)) << made.error();
+  }
+  quillark::db::ReportDatabase report;
+  ASSERT_TRUE(report.open(path.c_str())) << report.connection().error();
+  quillark::db::Statement mapSize(report.connection(), "PRAGMA mmap_size;");
+  ASSERT_EQ(mapSize.step(), quillark::db::Step::kRow) << report.connection().error();
+  EXPECT_EQ(mapSize.columnInt64(0), 0) << "mmap_size " << mapSize.columnText(0);
+}
+
 TEST(ReportDatabase, AFileThatIsNoDatabaseFailsAtTheSchemaRead) {
   TempDir dir;
   const std::string path = dir.file("errors.db");

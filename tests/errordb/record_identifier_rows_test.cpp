@@ -110,7 +110,7 @@ TEST_F(RecordIdentifierRows, FortyOneIdentifiersStoreTheFirstForty) {
 }
 
 TEST_F(RecordIdentifierRows, LongNamesAndValuesAreStoredWhole) {
-  // Nothing is cut at the 2000 characters of the old fixed slots.
+  // Names and values past 2000 characters: nothing is cut.
   const std::string record = std::string(4999, 'r') + "s";
   const std::string name(2100, 'n');
   store.storeErrorRecord(record.c_str(), {identifier(name, 1, 5000)}, 1);

@@ -1,7 +1,8 @@
-// Every writer stores exactly what its quoted-text statement would: the
-// same values with the same storage classes.  Each case runs the writer
-// into one database and the formatted statement into a second database
-// with the same schema, then compares the tables value by value.
+// Every writer stores exactly what its INSERT with the values written into
+// the text (the formatted statement) would: the same values with the same
+// storage classes.  Each case runs the writer into one database and the
+// formatted statement into a second database with the same schema, then
+// compares the tables value by value.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 

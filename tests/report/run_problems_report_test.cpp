@@ -66,9 +66,9 @@ std::string sectionEnd(const std::string& report) {
 
 TEST(RunProblemsReportTest, NoTableAnEmptyTableAndAViewKeepEveryByte) {
   TempDir dir;
-  const std::string older = dir.file("older.db"), empty = dir.file("empty.db"),
+  const std::string withoutTable = dir.file("without-table.db"), empty = dir.file("empty.db"),
                     view = dir.file("view.db");
-  { ErrorDatabaseBuilder db(older); fill(db); }
+  { ErrorDatabaseBuilder db(withoutTable); fill(db); }
   {
     ErrorDatabaseBuilder db(empty);
     fill(db);
@@ -80,7 +80,7 @@ TEST(RunProblemsReportTest, NoTableAnEmptyTableAndAViewKeepEveryByte) {
     fill(db);
     db.exec("CREATE VIEW runproblems AS SELECT 1, 'from a view', 5, NULL;");
   }
-  const Reports before = reportsOf(older);
+  const Reports before = reportsOf(withoutTable);
   ASSERT_NE(before.detailed.find("Salary out of range"), std::string::npos) << before.detailed;
   for (const std::string& db : {empty, view}) {
     const Reports after = reportsOf(db);
@@ -92,8 +92,8 @@ TEST(RunProblemsReportTest, NoTableAnEmptyTableAndAViewKeepEveryByte) {
 
 TEST(RunProblemsReportTest, RowsMakeASectionAfterTheRunInformation) {
   TempDir dir;
-  const std::string older = dir.file("older.db"), met = dir.file("met.db");
-  { ErrorDatabaseBuilder db(older); fill(db); }
+  const std::string withoutTable = dir.file("without-table.db"), met = dir.file("met.db");
+  { ErrorDatabaseBuilder db(withoutTable); fill(db); }
   {
     ErrorDatabaseBuilder db(met);
     fill(db);
@@ -103,7 +103,7 @@ TEST(RunProblemsReportTest, RowsMakeASectionAfterTheRunInformation) {
             "PERSONNEL', 4000000000, 0);"
             "INSERT INTO runproblems VALUES(3, 'Could not read data file.', 2, 7);");
   }
-  const Reports before = reportsOf(older);
+  const Reports before = reportsOf(withoutTable);
   const Reports after = reportsOf(met);
   const std::string section =
       "\r\n"

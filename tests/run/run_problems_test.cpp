@@ -124,11 +124,11 @@ TEST_F(RunTest, ACleanRunsReportsAreThoseOfADatabaseWithoutTheTable) {
   writeData(40);
   ASSERT_EQ(layer.run(request), 0) << ::testing::PrintToString(layer.messages());
   // The same database without the table, which readers accept.
-  const std::string older = dir.file("older.db");
-  ASSERT_TRUE(testing_support::writeFile(older, testing_support::readFile(errorDatabasePath())));
+  const std::string withoutTable = dir.file("without-table.db");
+  ASSERT_TRUE(testing_support::writeFile(withoutTable, testing_support::readFile(errorDatabasePath())));
   {
     quillark::db::Connection db;
-    ASSERT_TRUE(db.open(older, quillark::db::OpenMode::kReadWrite));
+    ASSERT_TRUE(db.open(withoutTable, quillark::db::OpenMode::kReadWrite));
     ASSERT_TRUE(db.execute("DROP TABLE runproblems;")) << db.error();
   }
   const std::string detailed = dir.file("d.txt"), summary = dir.file("s.txt");
@@ -138,7 +138,7 @@ TEST_F(RunTest, ACleanRunsReportsAreThoseOfADatabaseWithoutTheTable) {
   options.summaryFileName = summary.c_str();
   options.linesPerPage = 60;
   std::vector<std::string> reports;
-  for (const std::string& database : {errorDatabasePath(), older}) {
+  for (const std::string& database : {errorDatabasePath(), withoutTable}) {
     ASSERT_EQ(quillark::writeReportsWith(database.c_str(), options, fixedDate), 0) << database;
     reports.push_back(testing_support::readFile(detailed));
     reports.push_back(testing_support::readFile(summary));
