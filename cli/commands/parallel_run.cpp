@@ -188,7 +188,7 @@ bool runParts(std::vector<std::unique_ptr<Part>>& parts, const RunArguments& a,
       *error = "cannot make the folder " + part->folder;
       return false;
     }
-    std::remove(part->resultPath().c_str());  // a part run again leaves its own
+    quillark::platform::removeFile(part->resultPath());  // a part run again leaves its own
     part->haveResult = false;
     if (!part->process.start(program,
                              partArguments(a.dataFileName, part->range.offset, part->range.length,

@@ -78,7 +78,7 @@ std::string writeProblem(const std::string& name, const std::string& database) {
   const int closeErrno = errno;
   std::error_code ignored;
   if (!existed)
-    std::remove(name.c_str());
+    platform::removeFile(name);
   else if (wrote && closed)
     std::filesystem::resize_file(name, before, ignored);
   if (!wrote) return writeErrno != 0 ? std::strerror(writeErrno) : "it cannot be written";
@@ -159,7 +159,7 @@ int writeReports(quillark_host::QuillarkLibrary& lib, const std::string& databas
       std::fprintf(stderr, "quillark: cannot write the %s %s: %s\n", lower(t.label).c_str(),
                    shown.c_str(), writeProblem(shown, database).c_str());
     }
-    if (!t.temporary.empty()) std::remove(t.temporary.c_str());
+    if (!t.temporary.empty()) platform::removeFile(t.temporary);
   }
   return code;
 }

@@ -153,7 +153,7 @@ std::vector<std::string> withEngineReason(const std::vector<std::string>& messag
 }
 
 SpooledInput::~SpooledInput() {
-  if (!path_.empty()) std::remove(path_.c_str());
+  if (!path_.empty()) platform::removeFile(path_);
 }
 
 bool SpooledInput::fill(std::FILE* input, const std::string& folder, std::string* error) {

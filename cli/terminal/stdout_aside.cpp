@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/console.h"
+#include "platform/platform.h"
 
 namespace platform = quillark::platform;
 
@@ -15,7 +16,7 @@ StdoutAside::StdoutAside() {
   if (capture_ < 0) return;
   // Where the system allows it the name goes at once, so that a run that
   // is killed leaves no file behind; the descriptor keeps the data.
-  if (std::remove(path_.c_str()) == 0) path_.clear();
+  if (platform::removeFile(path_)) path_.clear();
   saved_ = platform::duplicateDescriptor(platform::descriptorOf(stdout));
   if (saved_ < 0 || !platform::redirectDescriptor(capture_, platform::descriptorOf(stdout))) {
     platform::closeDescriptor(saved_);
@@ -42,7 +43,7 @@ void StdoutAside::restore(std::FILE* destination) {
     std::fclose(captured);
   }
   capture_ = -1;
-  if (!path_.empty()) std::remove(path_.c_str());
+  if (!path_.empty()) platform::removeFile(path_);
 }
 
 bool copyFileTo(const std::string& path, std::FILE* destination,
