@@ -7,7 +7,6 @@
 #include <system_error>
 #include <thread>
 
-#include "database/error_schema.h"
 #include "database/sqlite_database.h"
 #include "platform/platform.h"
 
@@ -90,16 +89,6 @@ class Merge {
   std::string* error_;
 };
 
-// The name a schema statement creates: the word after "CREATE TABLE" or
-// "CREATE INDEX".
-std::string createdName(const std::string& sql) {
-  const size_t start = sql.find(' ', sql.find(' ') + 1) + 1;
-  return sql.substr(start, sql.find_first_of(" (", start) - start);
-}
-
-// The tables of the failures, whose rows every detailed part adds.
-const char* const kDetailTables[] = {"errorrecs", "editfailures", "editfields", "editerrors"};
-
 // Runs fn(k) for every k below `count` on threads of their own (inline
 // where no thread can be had) and waits for all of them.
 void inParallel(size_t count, const std::function<void(size_t)>& fn) {
@@ -130,33 +119,44 @@ bool largestFailureId(const std::string& path, long long* id, std::string* error
   return true;
 }
 
-// Moves a part's failure ids on by `idOffset` and its record numbers by
-// `recordOffset` in the part's own file, so that its rows are copied into
-// the whole run's as they stand (errorrecs, which has no index, by
-// SQLite's transfer of whole records).  The part's indexes go first: no
-// one reads the file by them again.
-bool moveNumbers(const std::string& path, long long idOffset, long long recordOffset,
-                 std::string* error) {
+// Moves a part's record numbers in errorrecs on by `recordOffset` in the
+// part's own file, so that those rows, the largest, are copied into the
+// whole run's as they stand, by SQLite's transfer of whole records (the
+// table has no index).  The other failure tables are indexed, so their
+// rows are inserted one by one whatever the copy: their numbers are moved
+// on as they are copied.
+bool moveRecordNumbers(const std::string& path, long long recordOffset, std::string* error) {
   Connection db;
   if (!db.open(path, quillark::db::OpenMode::kReadWrite)) {
     *error = path + ": " + db.error();
     return false;
   }
   Merge m(db, error);
-  std::string drops;
-  for (const std::string& sql : quillark::db::errorDatabaseSchema())
-    if (sql.rfind("CREATE INDEX ", 0) == 0) drops += "DROP INDEX main." + createdName(sql) + ";";
   const bool moved =
       m.run("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN;") &&
-      m.run(drops.c_str()) &&
       m.runWith("UPDATE errorrecs SET recnum = recnum + ?1;", {recordOffset}) &&
-      m.runWith("UPDATE editfailures SET failededitid = failededitid + ?1, recnum = recnum + ?2;",
-                {idOffset, recordOffset}) &&
-      m.runWith("UPDATE editfields SET failededitid = failededitid + ?1;", {idOffset}) &&
-      m.runWith("UPDATE editerrors SET failededitid = failededitid + ?1;", {idOffset}) &&
       m.run("COMMIT;");
   if (!moved) *error = path + ": " + *error;
   return moved;
+}
+
+// Copies one part's failure rows into the whole run's, its failure ids
+// moved on by `idOffset` and its record numbers by `recordOffset` (those
+// of errorrecs already moved in the part's file).
+bool copyFailureRows(Merge& m, const std::string& part, long long idOffset,
+                     long long recordOffset) {
+  const std::string from = " FROM " + part + ".";
+  return m.run(("INSERT INTO main.errorrecs SELECT *" + from + "errorrecs;").c_str()) &&
+         m.runWith("INSERT INTO main.editfailures SELECT failededitid + ?1, recnum + ?2,"
+                   " editname" + from + "editfailures;",
+                   {idOffset, recordOffset}) &&
+         m.runWith("INSERT INTO main.editfields SELECT failededitid + ?1, field_title,"
+                   " field_value, field_column_num, data_type, field_Number" + from +
+                       "editfields;",
+                   {idOffset}) &&
+         m.runWith("INSERT INTO main.editerrors SELECT msgnum, failededitid + ?1, msg,"
+                   " msg_type" + from + "editerrors;",
+                   {idOffset});
 }
 
 // Adds one part's counters to the summary rows, row by row: every part
@@ -215,8 +215,8 @@ bool mergePartDatabases(const std::vector<MergedPart>& parts, const WholeRun& wh
     return false;
   }
   // Each part's failure ids follow those of the detailed parts before it.
-  // The parts' numbers are moved in their own files, each on a thread of
-  // its own: what is left to do in order is copying rows.
+  // The record numbers of errorrecs are moved in the parts' own files, each
+  // on a thread of its own: what is left to do in order is copying rows.
   std::vector<long long> largest(parts.size(), 0), idOffsets(parts.size(), 0);
   std::vector<std::string> errors(parts.size());
   std::vector<char> done(parts.size(), 0);
@@ -236,7 +236,7 @@ bool mergePartDatabases(const std::vector<MergedPart>& parts, const WholeRun& wh
     idOffsets[k] = idOffsets[k - 1] + (parts[k - 1].detailed ? largest[k - 1] : 0);
   inParallel(parts.size(), [&](size_t k) {
     done[k] = k == 0 || !parts[k].detailed ||
-              moveNumbers(parts[k].database, idOffsets[k], parts[k].firstRecord, &errors[k]);
+              moveRecordNumbers(parts[k].database, parts[k].firstRecord, &errors[k]);
   });
   if (!allDone()) return false;
 
@@ -283,12 +283,9 @@ bool mergePartDatabases(const std::vector<MergedPart>& parts, const WholeRun& wh
         m.fail("the tables of " + name + " differ from those of the first part");
         return false;
       }
-      if (parts[k].detailed)
-        for (const char* table : kDetailTables)
-          if (!m.run(("INSERT INTO main." + std::string(table) + " SELECT * FROM " + part + "." +
-                      table + ";")
-                         .c_str()))
-            return false;
+      if (parts[k].detailed &&
+          !copyFailureRows(m, part, idOffsets[k], parts[k].firstRecord))
+        return false;
       if (!addSummaries(m, part, name)) return false;
       if (problems && !addProblems(m, part, parts[k].firstRecord)) return false;
       for (const char* key : kSummedItems) sums[key] += m.item(part.c_str(), key);
