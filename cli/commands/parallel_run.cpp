@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -179,8 +180,12 @@ void showProgress(const std::vector<std::unique_ptr<Part>>& parts, std::uint64_t
   display->update(c, now);
 }
 
+// Called for each part, in the order of the file, as soon as it and every
+// part before it have ended (its result read); false: call no more.
+using PartEnded = std::function<bool(size_t)>;
+
 bool runParts(std::vector<std::unique_ptr<Part>>& parts, const RunArguments& a,
-              std::string* error) {
+              std::string* error, const PartEnded& ended = nullptr) {
   const std::string program = quillark::platform::executablePath();
   const std::vector<std::string> runArguments = partRunArguments(a);
   for (auto& part : parts) {
@@ -199,6 +204,8 @@ bool runParts(std::vector<std::unique_ptr<Part>>& parts, const RunArguments& a,
   ProgressDisplay display = ProgressDisplay::forStandardError(a.quiet);
   const std::uint64_t startMillis = quillark::platform::tickMillis();
   bool halting = false;
+  size_t next = 0;
+  bool following = static_cast<bool>(ended);
   for (;;) {
     showProgress(parts, startMillis, &display);
     if (g_stopRequested.load() && !halting) {
@@ -208,6 +215,11 @@ bool runParts(std::vector<std::unique_ptr<Part>>& parts, const RunArguments& a,
     bool running = false;
     for (auto& part : parts)
       if (part->process.running() && !part->process.wait(0, &part->exitCode)) running = true;
+    while (following && next < parts.size() && !parts[next]->process.running()) {
+      Part& part = *parts[next];
+      part.haveResult = readPartResult(part.resultPath(), &part.result);
+      following = ended(next++);
+    }
     if (!running) break;
     for (auto& part : parts)
       if (part->process.running()) {
@@ -221,12 +233,15 @@ bool runParts(std::vector<std::unique_ptr<Part>>& parts, const RunArguments& a,
   return true;
 }
 
+bool passed(const Part& p) {
+  return p.haveResult && p.exitCode == kPassed && p.result.status != QUILLARK_STATUS_FAILED &&
+         p.result.status != 0;
+}
+
 // True when the part failed, said on standard error with the part's own
 // messages and output.
 bool failed(const Part& p, size_t k, size_t count, const RunArguments& a) {
-  if (p.haveResult && p.exitCode == kPassed && p.result.status != QUILLARK_STATUS_FAILED &&
-      p.result.status != 0)
-    return false;
+  if (passed(p)) return false;
   std::fprintf(stderr, "quillark: part %zu of %zu (bytes %llu to %llu of %s) failed\n", k + 1,
                count, static_cast<unsigned long long>(p.range.offset),
                static_cast<unsigned long long>(p.range.offset + p.range.length),
@@ -349,7 +364,20 @@ bool runInParts(QuillarkLibrary& lib, const RunArguments& a, int editsNotRun, in
   std::FILE* console = reportsToStandardOutput(a.report) ? stderr : stdout;
   std::fprintf(console, "Start time: %s", quillark::platform::calendarText(start).c_str());
   std::fflush(console);
-  if (!runParts(parts, a, &error)) {
+  // Without a detailed error limit each part is merged as soon as it and
+  // every part before it have ended, while the others still run: the parts
+  // up to the first halted one, as below.  (With a limit, whether a part
+  // keeps its detail, or runs again, is known only once all have ended.)
+  PartMerge merge;
+  const bool asTheyEnd = a.detailedErrorLimit <= 0;
+  int nextFirst = 0;
+  auto ended = [&](size_t k) {
+    const Part& part = *parts[k];
+    if (!passed(part) || !merge.add({part.database(), nextFirst, true})) return false;
+    nextFirst += part.result.processed;
+    return part.result.status != QUILLARK_STATUS_HALTED;
+  };
+  if (!runParts(parts, a, &error, asTheyEnd ? PartEnded(ended) : PartEnded())) {
     std::fprintf(stderr, "quillark: %s\n", error.c_str());
     return true;
   }
@@ -424,7 +452,9 @@ bool runInParts(QuillarkLibrary& lib, const RunArguments& a, int editsNotRun, in
   whole.startOfRun = quillark::platform::dateTimeText(start);
   whole.endOfRun = quillark::platform::dateTimeText(end);
   whole.elapsedTime = elapsedText(start, end);
-  if (!mergePartDatabases(merged, whole, &error)) {
+  if (asTheyEnd ? merge.parts() != included || !merge.finish(whole)
+                 : !mergePartDatabases(merged, whole, &error)) {
+    if (asTheyEnd) error = merge.error().empty() ? "a part was not merged" : merge.error();
     std::fprintf(stderr, "quillark: cannot merge the parts' error databases: %s\n", error.c_str());
     return true;
   }

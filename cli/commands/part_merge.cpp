@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <map>
 #include <system_error>
 #include <thread>
@@ -88,20 +87,6 @@ class Merge {
   Connection& db_;
   std::string* error_;
 };
-
-// Runs fn(k) for every k below `count` on threads of their own (inline
-// where no thread can be had) and waits for all of them.
-void inParallel(size_t count, const std::function<void(size_t)>& fn) {
-  std::vector<std::thread> threads;
-  for (size_t k = 0; k < count; ++k) {
-    try {
-      threads.emplace_back(fn, k);
-    } catch (const std::system_error&) {
-      fn(k);
-    }
-  }
-  for (std::thread& t : threads) t.join();
-}
 
 // The largest failure id of a part's file, 0 without failures.
 bool largestFailureId(const std::string& path, long long* id, std::string* error) {
@@ -208,108 +193,141 @@ std::string rangeProcessedText(long long recordsInFile, int first, int last) {
   return std::to_string(a) + " - " + std::to_string(b);
 }
 
-bool mergePartDatabases(const std::vector<MergedPart>& parts, const WholeRun& whole,
-                        std::string* error) {
-  if (parts.empty()) {
-    *error = "no part to merge";
-    return false;
-  }
-  // Each part's failure ids follow those of the detailed parts before it.
-  // The record numbers of errorrecs are moved in the parts' own files, each
-  // on a thread of its own: what is left to do in order is copying rows.
-  std::vector<long long> largest(parts.size(), 0), idOffsets(parts.size(), 0);
-  std::vector<std::string> errors(parts.size());
-  std::vector<char> done(parts.size(), 0);
-  auto allDone = [&]() {
-    for (size_t k = 0; k < parts.size(); ++k)
-      if (!done[k]) {
-        *error = errors[k];
-        return false;
-      }
-    return true;
-  };
-  inParallel(parts.size(), [&](size_t k) {
-    done[k] = !parts[k].detailed || largestFailureId(parts[k].database, &largest[k], &errors[k]);
-  });
-  if (!allDone()) return false;
-  for (size_t k = 1; k < parts.size(); ++k)
-    idOffsets[k] = idOffsets[k - 1] + (parts[k - 1].detailed ? largest[k - 1] : 0);
-  inParallel(parts.size(), [&](size_t k) {
-    done[k] = k == 0 || !parts[k].detailed ||
-              moveRecordNumbers(parts[k].database, parts[k].firstRecord, &errors[k]);
-  });
-  if (!allDone()) return false;
+// The part's own preparation, run on a thread of its own while the part
+// before it is copied: its largest failure id and its errorrecs record
+// numbers moved on.
+struct PartMerge::Preparation {
+  std::thread thread;
+  long long largest = 0;
+  bool ok = false;
+  std::string error;
+};
 
-  Connection db;
-  if (!db.open(parts[0].database, quillark::db::OpenMode::kReadWrite)) {
-    *error = parts[0].database + ": " + db.error();
-    return false;
+PartMerge::PartMerge() = default;
+
+PartMerge::~PartMerge() {
+  for (auto& p : preparations_)
+    if (p && p->thread.joinable()) p->thread.join();
+}
+
+bool PartMerge::fail(const std::string& why) {
+  if (error_.empty()) error_ = why;
+  failed_ = true;
+  return false;
+}
+
+bool PartMerge::add(const MergedPart& part) {
+  if (failed_) return false;
+  const size_t k = parts_.size();
+  parts_.push_back(part);
+  preparations_.push_back(std::make_unique<Preparation>());
+  Preparation& p = *preparations_.back();
+  if (k == 0) {
+    // The first part's file becomes the whole run's: its numbers stay.
+    p.ok = !part.detailed || largestFailureId(part.database, &p.largest, &p.error);
+    if (!p.ok) return fail(p.error);
+    return open(part.database);
   }
-  Merge m(db, error);
+  const bool detailed = part.detailed;
+  const std::string database = part.database;
+  const int firstRecord = part.firstRecord;
+  Preparation* target = &p;
+  auto prepare = [target, detailed, database, firstRecord]() {
+    target->ok = !detailed || (largestFailureId(database, &target->largest, &target->error) &&
+                               moveRecordNumbers(database, firstRecord, &target->error));
+  };
+  try {
+    p.thread = std::thread(prepare);
+  } catch (const std::system_error&) {
+    prepare();
+  }
+  // The part before this one is copied while this one is prepared.
+  return k < 2 || copy(k - 1);
+}
+
+bool PartMerge::open(const std::string& database) {
+  db_ = std::make_unique<Connection>();
+  if (!db_->open(database, quillark::db::OpenMode::kReadWrite))
+    return fail(database + ": " + db_->error());
+  Merge m(*db_, &error_);
   // The file is thrown away when the merge fails, so no journal is kept,
   // and it is synced once, at the last commit, before it is renamed into
-  // place.  The parts are attached as many at a time as SQLite allows (ten
-  // by default), outside a transaction (SQLite attaches and detaches none
-  // inside one), and each batch's rows go in within one.
+  // place.
   if (!m.run("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA cache_size = -65536;"))
-    return false;
-  const bool problems = m.hasTable("main", "runproblems");
-  std::map<std::string, long long> sums;
-  for (const char* key : kSummedItems) sums[key] = m.item("main", key);
-  const size_t kAtOnce = 8;
-  for (size_t batch = 1; batch < parts.size(); batch += kAtOnce) {
-    const size_t end = std::min(parts.size(), batch + kAtOnce);
-    std::vector<std::string> names;
-    for (size_t k = batch; k < end; ++k) {
-      std::string path;
-      if (!quillark::platform::sqliteFileName(parts[k].database, &path)) {
-        *error = parts[k].database + ": the path cannot be converted";
-        return false;
-      }
-      const std::string name = "part" + std::to_string(k - batch + 1);
-      Statement attach(db, "ATTACH DATABASE ?1 AS " + name + ";");
-      attach.bindText(1, path);
-      if (!attach.ok() || attach.step() != Step::kDone) {
-        *error = parts[k].database + ": " + db.error();
-        return false;
-      }
-      names.push_back(name);
-    }
-    if (!m.run("BEGIN;")) return false;
-    for (size_t k = batch; k < end; ++k) {
-      const std::string& part = names[k - batch];
-      const std::string name = "part " + std::to_string(k + 1);
-      if (m.hasTable(part.c_str(), "runproblems") != problems) {
-        m.fail("the tables of " + name + " differ from those of the first part");
-        return false;
-      }
-      if (parts[k].detailed &&
-          !copyFailureRows(m, part, idOffsets[k], parts[k].firstRecord))
-        return false;
-      if (!addSummaries(m, part, name)) return false;
-      if (problems && !addProblems(m, part, parts[k].firstRecord)) return false;
-      for (const char* key : kSummedItems) sums[key] += m.item(part.c_str(), key);
-    }
-    if (!m.run("COMMIT;")) return false;
-    for (const std::string& name : names)
-      if (!m.run(("DETACH DATABASE " + name + ";").c_str())) return false;
+    return fail(error_);
+  problems_ = m.hasTable("main", "runproblems");
+  for (const char* key : kSummedItems) sums_[key] = m.item("main", key);
+  return true;
+}
+
+bool PartMerge::copy(size_t k) {
+  Preparation& p = *preparations_[k];
+  if (p.thread.joinable()) p.thread.join();
+  if (!p.ok) return fail(p.error);
+  // Each part's failure ids follow those of the detailed parts before it.
+  long long idOffset = 0;
+  for (size_t j = 0; j < k; ++j)
+    if (parts_[j].detailed) idOffset += preparations_[j]->largest;
+  const MergedPart& part = parts_[k];
+  std::string path;
+  if (!quillark::platform::sqliteFileName(part.database, &path))
+    return fail(part.database + ": the path cannot be converted");
+  Merge m(*db_, &error_);
+  {
+    // Attached and detached outside a transaction: SQLite does neither
+    // inside one.
+    Statement attach(*db_, "ATTACH DATABASE ?1 AS part;");
+    attach.bindText(1, path);
+    if (!attach.ok() || attach.step() != Step::kDone)
+      return fail(part.database + ": " + db_->error());
   }
-  if (!m.run("PRAGMA synchronous = FULL;") || !m.run("BEGIN;")) return false;
+  if (!m.run("BEGIN;")) return fail(error_);
+  if (m.hasTable("part", "runproblems") != problems_)
+    return fail("the tables of part " + std::to_string(k + 1) +
+                " differ from those of the first part");
+  if (part.detailed && !copyFailureRows(m, "part", idOffset, part.firstRecord))
+    return fail(error_);
+  if (!addSummaries(m, "part", "part " + std::to_string(k + 1)) ||
+      (problems_ && !addProblems(m, "part", part.firstRecord)) || !m.run("COMMIT;"))
+    return fail(error_);
+  for (const char* key : kSummedItems) sums_[key] += m.item("part", key);
+  if (!m.run("DETACH DATABASE part;")) return fail(error_);
+  return true;
+}
+
+bool PartMerge::finish(const WholeRun& whole) {
+  if (failed_) return false;
+  if (parts_.empty()) return fail("no part to merge");
+  if (parts_.size() > 1 && !copy(parts_.size() - 1)) return false;
+  Merge m(*db_, &error_);
+  if (!m.run("PRAGMA synchronous = FULL;") || !m.run("BEGIN;")) return fail(error_);
   // The first part's first record is 0 unless a range says otherwise.
-  if (problems && parts[0].firstRecord != 0 &&
+  if (problems_ && parts_[0].firstRecord != 0 &&
       !m.runWith("UPDATE main.runproblems SET firstrecnum = firstrecnum + ?1;",
-                 {parts[0].firstRecord}))
-    return false;
+                 {parts_[0].firstRecord}))
+    return fail(error_);
   if (!m.setItem("Data File", whole.dataFileName) ||
       !m.setItem("Records in File", std::to_string(whole.recordsInFile)) ||
       !m.setItem("Range processed",
                  rangeProcessedText(whole.recordsInFile, whole.firstRecord, whole.lastRecord)) ||
       !m.setItem("Start of run", whole.startOfRun) || !m.setItem("End of run", whole.endOfRun) ||
       !m.setItem("Elapsed time", whole.elapsedTime))
-    return false;
+    return fail(error_);
   for (const char* key : kSummedItems)
-    if (!m.setItem(key, std::to_string(sums[key]))) return false;
-  return m.run("COMMIT;");
+    if (!m.setItem(key, std::to_string(sums_[key]))) return fail(error_);
+  if (!m.run("COMMIT;")) return fail(error_);
+  db_.reset();
+  return true;
+}
+
+bool mergePartDatabases(const std::vector<MergedPart>& parts, const WholeRun& whole,
+                        std::string* error) {
+  PartMerge merge;
+  for (const MergedPart& part : parts)
+    if (!merge.add(part)) break;
+  if (merge.finish(whole)) return true;
+  *error = merge.error();
+  return false;
 }
 
 }  // namespace quillark_cli

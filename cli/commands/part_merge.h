@@ -6,8 +6,12 @@
 #ifndef QUILLARK_CLI_COMMANDS_PART_MERGE_H_
 #define QUILLARK_CLI_COMMANDS_PART_MERGE_H_
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "database/sqlite_database.h"
 
 namespace quillark_cli {
 
@@ -26,6 +30,44 @@ struct WholeRun {
   long long recordsInFile = 0;
   int firstRecord = 0, lastRecord = 0;
   std::string startOfRun, endOfRun, elapsedTime;  // as the run information writes them
+};
+
+// The merge made as the parts end: add() each part once it and every part
+// before it have ended, in the order of the file, then finish().  The first
+// part's file becomes the whole run's database.  While a part is copied
+// into it, the next one is prepared (its record numbers moved within its
+// own file) on a thread of its own.  All or nothing, within the first
+// part's file: once a step fails every later call is false and error()
+// says why (SQLite's reason, or the part whose tables do not match); the
+// file is then to be thrown away.  Not copyable; one thread uses it.
+class PartMerge {
+ public:
+  PartMerge();
+  ~PartMerge();  // waits for a preparation still running
+  PartMerge(const PartMerge&) = delete;
+  PartMerge& operator=(const PartMerge&) = delete;
+
+  bool add(const MergedPart& part);
+  // The parts added so far.
+  size_t parts() const { return parts_.size(); }
+  // Copies what is left, writes the whole run's information and syncs the
+  // file; the connection is closed when it returns.
+  bool finish(const WholeRun& whole);
+  const std::string& error() const { return error_; }
+
+ private:
+  struct Preparation;
+  bool open(const std::string& database);
+  bool copy(size_t k);
+  bool fail(const std::string& why);
+
+  std::vector<MergedPart> parts_;
+  std::vector<std::unique_ptr<Preparation>> preparations_;
+  std::unique_ptr<quillark::db::Connection> db_;
+  bool problems_ = false;
+  std::map<std::string, long long> sums_;
+  bool failed_ = false;
+  std::string error_;
 };
 
 // Merges parts[1..] into parts[0].database, which then is the whole run's

@@ -1,6 +1,7 @@
 // The pieces of a run in parts that need no engine: where a data file is
 // cut, the part's arguments as the Windows runtime reads them back, the
-// result file a part leaves, the run's messages from its parts'.
+// result file a part leaves, the run's messages from its parts', a merge
+// step that fails.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +11,9 @@
 #include "cli/commands/parallel_run.h"
 #include "cli/commands/part_command.h"
 #include "cli/commands/part_merge.h"
+#include "database/sqlite_database.h"
 #include "platform/child_process.h"
+#include "support/error_database.h"
 #include "support/temp_dir.h"
 
 using quillark_cli::DataRange;
@@ -142,3 +145,40 @@ TEST(RangeProcessed, AsTheRunInformationWritesIt) {
 }
 
 }  // namespace
+
+// A merge step that fails ends the merge: the part is named with the
+// reason, no later part is taken, and finishing says the same.
+TEST(PartMerge, APartWithOtherTablesOrNoDatabaseEndsTheMergeNamed) {
+  struct Case {
+    const char* second;  // what the second part's file holds
+    std::string error;   // the start of the merge's error
+  };
+  TempDir dir;
+  const std::string first = dir.file("first.db"), second = dir.file("second.db"),
+                    third = dir.file("third.db");
+  const Case cases[] = {
+      {"runproblems", "the tables of part 2 differ from those of the first part"},
+      {"text", second + ": "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.second);
+    ASSERT_TRUE(testing_support::createErrorDatabase(first));
+    ASSERT_TRUE(testing_support::createErrorDatabase(third));
+    if (std::string(c.second) == "text") {
+      ASSERT_TRUE(testing_support::writeFile(second, std::string(4096, 'x')));
+    } else {
+      ASSERT_TRUE(testing_support::createErrorDatabase(second));
+      quillark::db::Connection db;
+      ASSERT_TRUE(db.open(second, quillark::db::OpenMode::kReadWrite));
+      ASSERT_TRUE(db.execute("CREATE TABLE runproblems( problemnum INTEGER, problem TEXT,"
+                             " occurrences INTEGER, firstrecnum INTEGER );"));
+    }
+    quillark_cli::PartMerge merge;
+    EXPECT_TRUE(merge.add({first, 0, true}));
+    merge.add({second, 10, true});  // copied when the next part comes
+    EXPECT_FALSE(merge.add({third, 20, true}));
+    EXPECT_EQ(merge.error().rfind(c.error, 0), 0u) << merge.error();
+    EXPECT_FALSE(merge.finish(quillark_cli::WholeRun{}));
+    EXPECT_EQ(merge.error().rfind(c.error, 0), 0u) << merge.error();
+  }
+}
