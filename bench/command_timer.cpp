@@ -7,12 +7,12 @@
 //   SECONDS BASELINE_SECONDS RATIO PEAK_KB BASELINE_PEAK_KB
 //
 // SECONDS are medians of the wall time, RATIO the ratio of those two medians
-// (command / baseline: the figure agrees with the two times printed beside
-// it), PEAK_KB the largest resident size a run of the command reached (its
-// own and its children's).  The commands' own output is discarded.  Without
-// a baseline its three fields are 0.  A command that cannot start, dies of a signal or
-// exits with a code above 1 (the command line's "done with problems") ends
-// the program with status 1, since its time would mean nothing.
+// (command / baseline: the figure agrees with the two times printed beside it),
+// PEAK_KB the largest resident size a run of the command reached (its own and
+// its children's).  The commands' own output is discarded.  Without a baseline
+// its three fields are 0.  A command that cannot start, dies of a signal or
+// exits with a code above 1 (the command line's "done with problems") ends the
+// program with status 1, since its time would mean nothing.
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <fcntl.h>

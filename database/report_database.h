@@ -27,14 +27,14 @@ bool findMissingErrorTable(Connection& db, const char** missing);
 // when the object goes.  open() never creates a file.
 class ReportDatabase {
  public:
-  // Opens `path` read-only, read through SQLite's page cache alone (no map
-  // of the file, so the memory a reader keeps stays a few megabytes
-  // whatever the database's size), and reads its schema once.  False, with nothing left open, for a null or empty path,
-  // a file that cannot be opened, a file whose schema cannot be read (not a
-  // database, locked) and one that lacks a table of an error database
-  // (findMissingErrorTable): such a file yields no true report, so the
-  // caller answers that opening failed instead of writing a report from it.
-  // SQLite's reason, if it gave one, stays on connection().
+  // Opens `path` read-only, read through SQLite's page cache alone (no map of
+  // the file, so the memory a reader keeps stays a few megabytes whatever the
+  // database's size), and reads its schema once.  False, with nothing left
+  // open, for a null or empty path, a file that cannot be opened, a file whose
+  // schema cannot be read (not a database, locked) and one that lacks a table
+  // of an error database (findMissingErrorTable): such a file yields no true
+  // report, so the caller answers that opening failed instead of writing a
+  // report from it.  SQLite's reason, if it gave one, stays on connection().
   bool open(const char* path);
   Connection& connection() { return db_; }
 

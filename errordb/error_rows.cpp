@@ -133,8 +133,8 @@ bool ErrorRows::editError(int messageNumber, int failedEditId, RowText message,
 bool ErrorRows::useIdentifierPairs(int pairs) {
   if (pairs < 0 || pairs > db::kIdentifierPairs) pairs = db::kIdentifierPairs;
   if (pairs != recordPairs_) {
-    // The rows held in the previous shape go first, so that the table keeps the
-    // order in which its rows were written.
+    // The rows held in the previous shape go first, so that the table keeps
+    // the order in which its rows were written.
     if (records_)
       for (int lost = records_->flush(); lost > 0; --lost) lose();
     records_.reset();

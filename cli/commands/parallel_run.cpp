@@ -452,10 +452,12 @@ bool runInParts(QuillarkLibrary& lib, const RunArguments& a, int editsNotRun, in
   whole.startOfRun = quillark::platform::dateTimeText(start);
   whole.endOfRun = quillark::platform::dateTimeText(end);
   whole.elapsedTime = elapsedText(start, end);
-  if (asTheyEnd ? merge.parts() != included || !merge.finish(whole)
-                 : !mergePartDatabases(merged, whole, &error)) {
-    if (asTheyEnd) error = merge.error().empty() ? "a part was not merged" : merge.error();
-    std::fprintf(stderr, "quillark: cannot merge the parts' error databases: %s\n", error.c_str());
+  if (!asTheyEnd)
+    for (const MergedPart& part : merged)
+      if (!merge.add(part)) break;
+  if (merge.parts() != included || !merge.finish(whole)) {
+    const std::string why = merge.error().empty() ? "a part was not merged" : merge.error();
+    std::fprintf(stderr, "quillark: cannot merge the parts' error databases: %s\n", why.c_str());
     return true;
   }
   if (!quillark::platform::replaceFile(merged[0].database, database)) {

@@ -226,15 +226,14 @@ bool PartMerge::add(const MergedPart& part) {
     // The first part's file becomes the whole run's: its numbers stay.
     p.ok = !part.detailed || largestFailureId(part.database, &p.largest, &p.error);
     if (!p.ok) return fail(p.error);
+    nextFailureId_ = p.largest;
     return open(part.database);
   }
-  const bool detailed = part.detailed;
-  const std::string database = part.database;
-  const int firstRecord = part.firstRecord;
   Preparation* target = &p;
-  auto prepare = [target, detailed, database, firstRecord]() {
-    target->ok = !detailed || (largestFailureId(database, &target->largest, &target->error) &&
-                               moveRecordNumbers(database, firstRecord, &target->error));
+  auto prepare = [target, part]() {
+    target->ok = !part.detailed ||
+                 (largestFailureId(part.database, &target->largest, &target->error) &&
+                  moveRecordNumbers(part.database, part.firstRecord, &target->error));
   };
   try {
     p.thread = std::thread(prepare);
@@ -264,10 +263,6 @@ bool PartMerge::copy(size_t k) {
   Preparation& p = *preparations_[k];
   if (p.thread.joinable()) p.thread.join();
   if (!p.ok) return fail(p.error);
-  // Each part's failure ids follow those of the detailed parts before it.
-  long long idOffset = 0;
-  for (size_t j = 0; j < k; ++j)
-    if (parts_[j].detailed) idOffset += preparations_[j]->largest;
   const MergedPart& part = parts_[k];
   std::string path;
   if (!quillark::platform::sqliteFileName(part.database, &path))
@@ -285,13 +280,15 @@ bool PartMerge::copy(size_t k) {
   if (m.hasTable("part", "runproblems") != problems_)
     return fail("the tables of part " + std::to_string(k + 1) +
                 " differ from those of the first part");
-  if (part.detailed && !copyFailureRows(m, "part", idOffset, part.firstRecord))
+  // Each part's failure ids follow those of the detailed parts before it.
+  if (part.detailed && !copyFailureRows(m, "part", nextFailureId_, part.firstRecord))
     return fail(error_);
   if (!addSummaries(m, "part", "part " + std::to_string(k + 1)) ||
       (problems_ && !addProblems(m, "part", part.firstRecord)) || !m.run("COMMIT;"))
     return fail(error_);
   for (const char* key : kSummedItems) sums_[key] += m.item("part", key);
   if (!m.run("DETACH DATABASE part;")) return fail(error_);
+  nextFailureId_ += p.largest;  // 0 for a part without detail
   return true;
 }
 
@@ -318,16 +315,6 @@ bool PartMerge::finish(const WholeRun& whole) {
   if (!m.run("COMMIT;")) return fail(error_);
   db_.reset();
   return true;
-}
-
-bool mergePartDatabases(const std::vector<MergedPart>& parts, const WholeRun& whole,
-                        std::string* error) {
-  PartMerge merge;
-  for (const MergedPart& part : parts)
-    if (!merge.add(part)) break;
-  if (merge.finish(whole)) return true;
-  *error = merge.error();
-  return false;
 }
 
 }  // namespace quillark_cli

@@ -63,19 +63,13 @@ class PartMerge {
 
   std::vector<MergedPart> parts_;
   std::vector<std::unique_ptr<Preparation>> preparations_;
+  long long nextFailureId_ = 0;  // the ids of the parts copied so far
   std::unique_ptr<quillark::db::Connection> db_;
   bool problems_ = false;
   std::map<std::string, long long> sums_;
   bool failed_ = false;
   std::string error_;
 };
-
-// Merges parts[1..] into parts[0].database, which then is the whole run's
-// database.  All or nothing, within the first part's file: false with
-// *error (SQLite's reason, or the part whose tables do not match) when the
-// merge cannot be made, the file then to be thrown away.
-bool mergePartDatabases(const std::vector<MergedPart>& parts, const WholeRun& whole,
-                        std::string* error);
 
 // The text of "Range processed" for a run of [first, last] over a file of
 // `recordsInFile` records.

@@ -1,7 +1,7 @@
-// The fault sweep: a small run whose n-th SQLite call, n-th file open or
-// n-th file removal fails, for every n the run makes.  Whatever fails, the run never crashes
-// or leaks (memory, or a file, connection or lock left open), never answers
-// 0 when a row, the database or a report was lost, and leaves in place
+// The fault sweep: a small run whose n-th SQLite call, n-th file open or n-th
+// file removal fails, for every n the run makes.  Whatever fails, the run never
+// crashes or leaks (memory, or a file, connection or lock left open), never
+// answers 0 when a row, the database or a report was lost, and leaves in place
 // either a complete new database or the previous one untouched, with no
 // temporary file behind.
 #include <filesystem>
