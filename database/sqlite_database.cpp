@@ -152,6 +152,21 @@ long long Statement::columnInt64(int column) const {
   return hasColumn(column) ? sqlite3_column_int64(stmt_, column) : 0;
 }
 
+double Statement::columnDouble(int column) const {
+  return hasColumn(column) ? sqlite3_column_double(stmt_, column) : 0.0;
+}
+
+Statement::Kind Statement::columnKind(int column) const {
+  if (!hasColumn(column)) return Kind::kNull;
+  switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_INTEGER: return Kind::kInteger;
+    case SQLITE_FLOAT: return Kind::kFloat;
+    case SQLITE_TEXT: return Kind::kText;
+    case SQLITE_BLOB: return Kind::kBlob;
+    default: return Kind::kNull;
+  }
+}
+
 std::string Statement::columnText(int column) const {
   return std::string(columnView(column));
 }

@@ -113,6 +113,12 @@ class Statement {
   // The same text without a copy: valid until the next step or reset of
   // this statement (or another read of the same column as another type).
   std::string_view columnView(int column) const;
+  double columnDouble(int column) const;
+  // The storage class of a column of the current row, as the file holds
+  // it; ask before reading the column as another type, which may convert
+  // it.  kNull for a column the row lacks.
+  enum class Kind { kInteger, kFloat, kText, kBlob, kNull };
+  Kind columnKind(int column) const;
 
   sqlite3_stmt* handle() const { return stmt_; }
 

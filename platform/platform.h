@@ -55,6 +55,12 @@ std::string executablePath();
 // open fail.
 std::FILE* openFile(const char* path, const char* mode);
 
+// Creates a new scratch file in `folder`, opened for reading and writing
+// in binary mode, that no other file can be, and that is gone once it is
+// closed or the process ends.  Null when it cannot be made (or the fault
+// seam makes this open fail).
+std::FILE* openScratchFile(const std::string& folder);
+
 // The path as SQLite takes file names: UTF-8.  On Windows the host's text
 // is in the ANSI code page and is converted; elsewhere it is passed on as
 // it is.  False when it cannot be converted.

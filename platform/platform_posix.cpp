@@ -72,6 +72,24 @@ std::FILE* openFile(const char* path, const char* mode) {
   return file;
 }
 
+std::FILE* openScratchFile(const std::string& folder) {
+  if (fault::shouldFail(fault::Site::kFileOpen)) {
+    errno = EIO;
+    return nullptr;
+  }
+  std::string name = (folder.empty() ? std::string(".") : folder) + "/.quillark-XXXXXX";
+  const int fd = mkstemp(&name[0]);
+  if (fd < 0) return nullptr;
+  // Unlinked at once: the file lives as long as the descriptor.
+  if (unlink(name.c_str()) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  std::FILE* file = fdopen(fd, "w+b");
+  if (file == nullptr) close(fd);
+  return file;
+}
+
 bool sqliteFileName(const std::string& hostPath, std::string* utf8) {
   *utf8 = hostPath;
   return true;

@@ -5,6 +5,7 @@
 #include <psapi.h>
 
 #include <errno.h>
+#include <fcntl.h>
 #include <io.h>
 
 #include <string>
@@ -120,6 +121,31 @@ std::FILE* openFile(const char* path, const char* mode) {
     return nullptr;
   }
   return std::fopen(path, mode);
+}
+
+std::FILE* openScratchFile(const std::string& folder) {
+  if (fault::shouldFail(fault::Site::kFileOpen)) {
+    errno = EIO;
+    return nullptr;
+  }
+  char name[MAX_PATH];
+  if (GetTempFileNameA(folder.empty() ? "." : folder.c_str(), "qlk", 0, name) == 0) return nullptr;
+  // GetTempFileName made the file; this handle takes it over and deletes it
+  // when the last handle closes.
+  HANDLE handle = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    DeleteFileA(name);
+    return nullptr;
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(handle);
+    return nullptr;
+  }
+  std::FILE* file = _fdopen(fd, "w+b");
+  if (file == nullptr) _close(fd);
+  return file;
 }
 
 bool sqliteFileName(const std::string& hostPath, std::string* utf8) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "report/line_buffer.h"
+#include "report/record_listing.h"
 #include "report/report_queries.h"
 #include "report/report_writers.h"
 
@@ -56,48 +57,52 @@ struct Field {
 // The lines of one record's failures: every message of a failure paired
 // with every field of it, message-major.  Each piece is quoted once, not
 // once per line it appears on.
-void writeRecordFailures(LineBuffer& out, Query& failures, Query& messages,
-                         Query& fields, long long recnum, const std::string& lineStart,
-                         std::vector<Message>& messageList, std::vector<Field>& fieldList) {
-  failures.bind(recnum);
-  while (failures.step()) {
+template <typename Failures, typename Out>
+void writeRecordFailures(Out& out, Failures& failures, long long recnum,
+                         const std::string& lineStart, std::vector<Message>& messageList,
+                         std::vector<Field>& fieldList, std::string& line) {
+  failures.startRecord(recnum);
+  while (failures.nextFailure()) {
     messageList.clear();
     fieldList.clear();
-    const long long failedEditId = failures.integer64(0);
-    const std::string editName = quoted(failures.view(1));
-    messages.bind(failedEditId);
-    while (messages.step())
-      messageList.push_back({typeCode(messages.view(1)), quoted(messages.view(0))});
-    messages.reset();
-    fields.bind(failedEditId);
-    while (fields.step()) {
-      std::string name(fields.view(0));
-      name.append("(").append(fields.view(3)).append(")");
-      fieldList.push_back({quoted(name), bare(fields.view(1))});
+    const std::string editName = quoted(failures.editName());
+    failures.startMessages();
+    while (failures.nextMessage())
+      messageList.push_back({typeCode(failures.messageType()), quoted(failures.messageText())});
+    failures.endMessages();
+    failures.startFields();
+    while (failures.nextField()) {
+      std::string name(failures.fieldTitle());
+      name.append("(").append(failures.fieldNumber()).append(")");
+      fieldList.push_back({quoted(name), bare(failures.fieldValue())});
     }
-    fields.reset();
+    failures.endFields();
     for (const Message& message : messageList) {
       for (const Field& field : fieldList) {
-        out.append(lineStart);
-        out.append(editName);
-        out.append(',');
-        out.append(message.type);
-        out.append(',');
-        out.append(message.text);
-        out.append(',');
-        out.append(field.name);
-        out.append(',');
-        out.append(field.value);
-        out.endLine();
+        line.assign(lineStart);
+        line.append(editName).append(1, ',').append(message.type).append(1, ',');
+        line.append(message.text).append(1, ',').append(field.name).append(1, ',');
+        line.append(field.value);
+        out.line(line);
       }
     }
   }
-  failures.reset();
+  failures.endRecord();
 }
+
+// The export's lines as the file takes them.
+struct CsvLines {
+  LineBuffer& buffer;
+  void line(std::string_view text) {
+    buffer.append(text);
+    buffer.endLine();
+  }
+};
 
 // The header line and every data line of the range.  True when every query
 // ran to its end.
-bool writeCsvLines(TextFile& file, db::Connection& db, const ReportOptions& options) {
+bool writeCsvLines(TextFile& file, db::Connection& db, const ReportOptions& options,
+                   const std::string& name) {
   ErrorRecordRange range(db, options);
   LineBuffer out(file);
   out.append("Record Number,");
@@ -110,20 +115,22 @@ bool writeCsvLines(TextFile& file, db::Connection& db, const ReportOptions& opti
   out.append("Edit Name,Message Type,Reason for Failure,Field Name,Field Value");
   out.endLine();
 
-  std::string lineStart;
+  std::string lineStart, line;
   std::vector<Message> messageList;
   std::vector<Field> fieldList;
-  for (; range.current(); range.next()) {
-    const long long recnum = range.records.integer64(0);
-    // The record number and the identifier values, each with its comma.
-    lineStart = shownRecordNumber(recnum) + ",";
-    for (int i = 0; i < range.identifierCount(); ++i)
-      lineStart.append(bare(range.records.view(2 * i + 2))).append(",");
-    writeRecordFailures(out, range.failures, range.messages, range.fields, recnum,
-                        lineStart, messageList, fieldList);
-  }
+  const int identifiers = range.identifierCount();
+  CsvLines lines{out};
+  const bool listed = listRecords(
+      db, range, folderOf(name), lines, [&](const auto& record, auto& failures, CsvLines& sink) {
+        const long long recnum = record.integer64(0);
+        // The record number and the identifier values, each with its comma.
+        lineStart = shownRecordNumber(recnum) + ",";
+        for (int i = 0; i < identifiers; ++i)
+          lineStart.append(bare(record.view(2 * i + 2))).append(",");
+        writeRecordFailures(sink, failures, recnum, lineStart, messageList, fieldList, line);
+      });
   out.flush();
-  return range.finish();
+  return range.finish() && listed;
 }
 
 }  // namespace
@@ -139,7 +146,7 @@ int writeCsvReport(const char* errorDatabasePath, const ReportOptions& options,
   if (!db.open(errorDatabasePath)) return 4;
   TextFile file;
   if (!openReportFile(file, name, errorDatabasePath, runInputs)) return 2;
-  const bool complete = writeCsvLines(file, db.connection(), options);
+  const bool complete = writeCsvLines(file, db.connection(), options, name);
   return file.close() && complete ? 0 : 2;
 }
 

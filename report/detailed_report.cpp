@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "report/paged_lines.h"
+#include "report/record_listing.h"
 #include "report/report_queries.h"
 #include "report/report_writers.h"
 
@@ -36,31 +37,41 @@ std::string_view fieldLine(std::string& line, std::string_view title,
   return line.append(title).append(" (").append(number).append("): '").append(value).append("'");
 }
 
-// The failures of one record: each edit line, its messages, its fields and
-// a closing separator.  The statements are re-bound here and reset after.
-void writeFailures(PageWriter& pages, Query& failures, Query& messages,
-                   Query& fields, long long recnum, std::string& line) {
-  failures.bind(recnum);
-  while (failures.step()) {
-    const long long failedEditId = failures.integer64(0);
-    pages.line(join(line, "  Edit: ", failures.view(1)));
-    messages.bind(failedEditId);
-    while (messages.step())
-      pages.line(join(line, "  ", messageTypeWord(messages.view(1)), ": ", messages.view(0)));
-    messages.reset();
-    fields.bind(failedEditId);
-    while (fields.step()) {
-      if (fields.view(2) == "D1") {
-        const std::string value = renderDateField(fields.text(1));
-        pages.line(fieldLine(line, fields.view(0), fields.view(3), value));
+// One record: its heading (number and identifiers between separators),
+// each edit line with its messages, its fields and a closing separator, and
+// an empty line.
+template <typename Record, typename Failures>
+void writeRecord(const Record& record, int identifierCount, Failures& failures, PageWriter& out,
+                 std::string& line) {
+  const long long recnum = record.integer64(0);
+  out.line(kSeparator);
+  out.line(join(line, "Record #", shownRecordNumber(recnum)));
+  for (int i = 0; i < identifierCount; ++i)
+    out.line(join(line, record.view(2 * i + 1), ": ", record.view(2 * i + 2)));
+  out.line(kSeparator);
+  failures.startRecord(recnum);
+  while (failures.nextFailure()) {
+    out.line(join(line, "  Edit: ", failures.editName()));
+    failures.startMessages();
+    while (failures.nextMessage())
+      out.line(join(line, "  ", messageTypeWord(failures.messageType()), ": ",
+                    failures.messageText()));
+    failures.endMessages();
+    failures.startFields();
+    while (failures.nextField()) {
+      if (failures.fieldType() == "D1") {
+        const std::string value = renderDateField(std::string(failures.fieldValue()));
+        out.line(fieldLine(line, failures.fieldTitle(), failures.fieldNumber(), value));
       } else {
-        pages.line(fieldLine(line, fields.view(0), fields.view(3), fields.view(1)));
+        out.line(fieldLine(line, failures.fieldTitle(), failures.fieldNumber(),
+                           failures.fieldValue()));
       }
     }
-    fields.reset();
-    pages.line(kSeparator);
+    failures.endFields();
+    out.line(kSeparator);
   }
-  failures.reset();
+  failures.endRecord();
+  out.line("");
 }
 
 }  // namespace
@@ -72,19 +83,14 @@ bool writeDetailedReport(TextFile& file, db::Connection& db, const ReportOptions
   PageWriter pages(file, options, dateText);
   std::string line;
   if (range.haveRecord()) pages.firstHeading();
-  for (; range.current(); range.next()) {
-    const Query& records = range.records;
-    const long long recnum = records.integer64(0);
-    pages.line(kSeparator);
-    pages.line(join(line, "Record #", shownRecordNumber(recnum)));
-    for (int i = 0; i < range.identifierCount(); ++i)
-      pages.line(join(line, records.view(2 * i + 1), ": ", records.view(2 * i + 2)));
-    pages.line(kSeparator);
-    writeFailures(pages, range.failures, range.messages, range.fields, recnum, line);
-    pages.line("");
-  }
+  const int identifiers = range.identifierCount();
+  const bool listed = listRecords(
+      db, range, folderOf(detailedReportName(options.reportFileName)), pages,
+      [&line, identifiers](const auto& record, auto& failures, PageWriter& out) {
+        writeRecord(record, identifiers, failures, out, line);
+      });
   pages.flush();
-  return range.finish();
+  return range.finish() && listed;
 }
 
 }  // namespace quillark

@@ -43,11 +43,20 @@ ErrorRecordRange::ErrorRecordRange(db::Connection& db, const ReportOptions& opti
       fields(db, kFieldQuery),
       records(db, db::shownRecordQuery(order)),
       identifierCount_(order.identifierCount),
+      firstErrorRecord_(options.firstErrorRecord),
       lastErrorRecord_(options.lastErrorRecord),
+      sorted_(order.recordQuery.find(" ORDER BY ") != std::string::npos),
       haveRecord_(records.step()),
       orderRead_(order.read),
       transaction_(db) {
   while (haveRecord_ && index_ < options.firstErrorRecord) next();
+}
+
+void ErrorRecordRange::rewind() {
+  records.reset();
+  index_ = 0;
+  haveRecord_ = records.step();
+  while (haveRecord_ && index_ < firstErrorRecord_) next();
 }
 
 bool ErrorRecordRange::finish() {

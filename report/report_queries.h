@@ -44,6 +44,9 @@ class Query {
   std::string text(int column) const { return stmt_.columnText(column); }
   // The same text without a copy, valid until the next step or reset.
   std::string_view view(int column) const { return stmt_.columnView(column); }
+  double real(int column) const { return stmt_.columnDouble(column); }
+  // The storage class of a column, asked before any other read of it.
+  db::Statement::Kind kind(int column) const { return stmt_.columnKind(column); }
   bool failed() const { return failed_; }
 
  private:
@@ -84,6 +87,13 @@ class ErrorRecordRange {
     ++index_;
   }
   int identifierCount() const { return identifierCount_; }
+  // True when the records come in the order of sort columns rather than
+  // as the table stores them.
+  bool sorted() const { return sorted_; }
+  // The index, in report order, of the current record.
+  long long index() const { return index_; }
+  // The range from its start again, within the same read transaction.
+  void rewind();
   // Ends the read transaction.  True when it and every query of the range
   // (the sort definition included) ran without failure.
   bool finish();
@@ -98,7 +108,9 @@ class ErrorRecordRange {
                    const db::RecordOrder& order);
 
   int identifierCount_;
+  int firstErrorRecord_;
   int lastErrorRecord_;
+  bool sorted_;
   bool haveRecord_;
   bool orderRead_;
   // Begun after the first step of `records` (members are made in their

@@ -1,0 +1,81 @@
+#include "report/record_streams.h"
+
+#include <algorithm>
+
+namespace quillark {
+
+bool RecordStreams::add(long long recnum) {
+  // The stream whose last number is the largest below this one: the one
+  // before the first whose last is not below it.
+  auto at = std::lower_bound(
+      lasts_.begin(), lasts_.end(), recnum,
+      [](const std::pair<long long, std::uint16_t>& last, long long n) { return last.first < n; });
+  size_t stream;
+  if (at == lasts_.begin()) {
+    // The streams' numbers fit the 16 bits that name them.
+    if (streams_.size() >= mostStreams_ || streams_.size() >= 0xffff) return false;
+    stream = streams_.size();
+    streams_.push_back({recnum, {}});
+    lasts_.insert(lasts_.begin(), {recnum, static_cast<std::uint16_t>(stream)});
+  } else {
+    --at;
+    stream = at->second;
+    unsigned long long rise =
+        static_cast<unsigned long long>(recnum) - static_cast<unsigned long long>(at->first);
+    std::vector<std::uint8_t>& rises = streams_[stream].rises;
+    while (rise >= 0x80) {
+      rises.push_back(static_cast<std::uint8_t>(rise | 0x80));
+      rise >>= 7;
+    }
+    rises.push_back(static_cast<std::uint8_t>(rise));
+    // Still in order: the one before was below this number too, and the
+    // one after not below it.
+    at->first = recnum;
+  }
+  streamOf_.push_back(static_cast<std::uint16_t>(stream));
+  return true;
+}
+
+void RecordStreams::shrink() {
+  streamOf_.shrink_to_fit();
+  for (Stream& s : streams_) s.rises.shrink_to_fit();
+}
+
+namespace {
+
+template <typename Head>
+bool later(const Head& a, const Head& b) {
+  return a.recnum != b.recnum ? a.recnum > b.recnum : a.stream > b.stream;
+}
+
+}  // namespace
+
+RecordStreams::Merge::Merge(const RecordStreams& streams) : streams_(streams) {
+  for (size_t s = 0; s < streams.streams_.size(); ++s)
+    heap_.push_back({streams.streams_[s].first, s, 0});
+  std::make_heap(heap_.begin(), heap_.end(), later<Head>);
+}
+
+bool RecordStreams::Merge::next(long long* recnum, size_t* stream) {
+  if (heap_.empty()) return false;
+  std::pop_heap(heap_.begin(), heap_.end(), later<Head>);
+  Head& head = heap_.back();
+  *recnum = head.recnum;
+  *stream = head.stream;
+  const std::vector<std::uint8_t>& rises = streams_.streams_[head.stream].rises;
+  if (head.at == rises.size()) {
+    heap_.pop_back();
+    return true;
+  }
+  unsigned long long rise = 0;
+  for (int shift = 0;; shift += 7) {
+    const std::uint8_t byte = rises[head.at++];
+    rise |= static_cast<unsigned long long>(byte & 0x7f) << shift;
+    if ((byte & 0x80) == 0) break;
+  }
+  head.recnum = static_cast<long long>(static_cast<unsigned long long>(head.recnum) + rise);
+  std::push_heap(heap_.begin(), heap_.end(), later<Head>);
+  return true;
+}
+
+}  // namespace quillark
