@@ -269,7 +269,11 @@ QUILLARK_API int QUILLARK_CALL GetErrorMessage(int index, char* buffer,
 ** without that table, or with an empty one, gives the same bytes as
 ** before.  Record numbers are read 64 bits wide.  The CSV
 ** export follows RFC 4180: a field holding a comma, a double quote, CR or
-** LF is quoted, with its quotes doubled. */
+** LF is quoted, with its quotes doubled.  A sorted detailed report or CSV
+** export may keep the failure rows in a scratch file in the report's folder
+** while it is written (a new file, removed when the report ends; less than
+** the report's size); without room or leave for it the report is written
+** all the same, more slowly. */
 QUILLARK_API int QUILLARK_CALL WriteEditsReport(const char* errorDatabasePath,
                                                 ReportOptions options);
 
