@@ -38,12 +38,23 @@ class ChildProcess : NoCopy {
 
   bool running() const { return started_ && !ended_; }
 
+  // Waits up to `milliseconds` for one of `children` still running to end,
+  // without waiting for it (its wait(0) then says it has ended).  True as
+  // soon as one has ended, or at once when none is running; false when the
+  // time ran out.  A parent that follows several children sees each end
+  // when it comes, not at the next look.
+  static bool waitForAny(const std::vector<ChildProcess*>& children, int milliseconds);
+
  private:
+  // True when the child has ended, looking only: it stays to be waited for.
+  bool hasEnded() const;
+
   bool started_ = false;
   bool ended_ = false;
   int exitCode_ = 0;
   std::intptr_t process_ = -1;  // pid or process handle
   std::intptr_t input_ = -1;    // write end of the child's standard input
+  std::intptr_t watch_ = -1;    // a descriptor that polls readable once the child ends (POSIX)
 };
 
 // The command line that hands `arguments` to a program unchanged under the

@@ -1,8 +1,10 @@
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <string.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -13,6 +15,32 @@ extern char** environ;
 
 namespace quillark {
 namespace platform {
+
+namespace {
+
+// The step of the wait for a child that has no descriptor to poll.
+constexpr int kStepMillis = 10;
+
+// A process descriptor of the child `pid` (readable once it has ended,
+// close-on-exec), or -1 where the system has none: waits then fall back to
+// looking every kStepMillis.
+int processDescriptor(pid_t pid) {
+#if defined(SYS_pidfd_open)
+  const long fd = syscall(SYS_pidfd_open, pid, 0);
+  return fd >= 0 ? static_cast<int>(fd) : -1;
+#else
+  (void)pid;
+  return -1;
+#endif
+}
+
+std::int64_t nowMillis() {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+}  // namespace
 
 bool ChildProcess::start(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& outputPath, std::string* error) {
@@ -46,6 +74,7 @@ bool ChildProcess::start(const std::string& program, const std::vector<std::stri
   signal(SIGPIPE, SIG_IGN);
   process_ = pid;
   input_ = input[1];
+  watch_ = processDescriptor(pid);
   started_ = true;
   ended_ = false;
   return true;
@@ -57,25 +86,71 @@ void ChildProcess::closeInput() {
   input_ = -1;
 }
 
+bool ChildProcess::hasEnded() const {
+  if (!running()) return true;
+  siginfo_t info;
+  info.si_pid = 0;
+  // An error means there is no such child left to wait for: wait() says so.
+  if (waitid(P_PID, static_cast<id_t>(process_), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+    return errno != EINTR;
+  return info.si_pid != 0;
+}
+
+bool ChildProcess::waitForAny(const std::vector<ChildProcess*>& children, int milliseconds) {
+  const std::int64_t deadline = nowMillis() + (milliseconds > 0 ? milliseconds : 0);
+  std::vector<struct pollfd> watched;
+  for (;;) {
+    watched.clear();
+    bool unwatched = false, anyRunning = false;
+    for (ChildProcess* child : children) {
+      if (!child->running()) continue;
+      anyRunning = true;
+      if (child->watch_ >= 0) {
+        watched.push_back({static_cast<int>(child->watch_), POLLIN, 0});
+      } else {
+        unwatched = true;
+        if (child->hasEnded()) return true;
+      }
+    }
+    if (!anyRunning) return true;
+    const std::int64_t left = deadline - nowMillis();
+    if (left <= 0) return false;
+    const int pause = static_cast<int>(unwatched && left > kStepMillis ? kStepMillis : left);
+    const int ready = poll(watched.data(), watched.size(), pause);
+    if (ready > 0) return true;
+    if (ready < 0 && errno != EINTR) {
+      // The descriptors cannot be polled: look at each child in steps.
+      for (ChildProcess* child : children)
+        if (child->running() && child->hasEnded()) return true;
+      struct timespec step = {0, kStepMillis * 1000 * 1000};
+      nanosleep(&step, nullptr);
+    }
+  }
+}
+
 bool ChildProcess::wait(int milliseconds, int* exitCode) {
   if (!started_) return false;
-  for (int waited = 0; !ended_; waited += 10) {
+  if (!ended_ && milliseconds > 0) {
+    ChildProcess* self = this;
+    waitForAny({self}, milliseconds);
+  }
+  if (!ended_) {
     int status = 0;
-    const pid_t done = waitpid(static_cast<pid_t>(process_), &status, WNOHANG);
+    pid_t done;
+    do {
+      done = waitpid(static_cast<pid_t>(process_), &status, WNOHANG);
+    } while (done < 0 && errno == EINTR);
     if (done == static_cast<pid_t>(process_)) {
-      ended_ = true;
       exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status)
                                     : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-      break;
+    } else if (done < 0) {
+      exitCode_ = 127;  // not ours to wait for any more
+    } else {
+      return false;
     }
-    if (done < 0 && errno != EINTR) {  // not ours to wait for any more
-      ended_ = true;
-      exitCode_ = 127;
-      break;
-    }
-    if (waited >= milliseconds) return false;
-    struct timespec pause = {0, 10 * 1000 * 1000};
-    nanosleep(&pause, nullptr);
+    ended_ = true;
+    if (watch_ >= 0) close(static_cast<int>(watch_));
+    watch_ = -1;
   }
   closeInput();
   *exitCode = exitCode_;

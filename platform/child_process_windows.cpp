@@ -69,6 +69,40 @@ void ChildProcess::closeInput() {
   input_ = -1;
 }
 
+bool ChildProcess::hasEnded() const {
+  return !running() ||
+         WaitForSingleObject(reinterpret_cast<HANDLE>(process_), 0) != WAIT_TIMEOUT;
+}
+
+bool ChildProcess::waitForAny(const std::vector<ChildProcess*>& children, int milliseconds) {
+  std::vector<HANDLE> handles;
+  for (ChildProcess* child : children)
+    if (child->running()) handles.push_back(reinterpret_cast<HANDLE>(child->process_));
+  if (handles.empty()) return true;
+  if (handles.size() <= MAXIMUM_WAIT_OBJECTS) {
+    const DWORD r = WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(),
+                                           FALSE, static_cast<DWORD>(milliseconds));
+    if (r != WAIT_FAILED) return r != WAIT_TIMEOUT;
+    // No end seen; each child's own wait() looks again, after a pause, so
+    // that a caller's loop does not spin.
+    Sleep(static_cast<DWORD>(milliseconds < 10 ? milliseconds : 10));
+    return false;
+  }
+  // More children than one wait takes: each group in turn, briefly.
+  const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(milliseconds);
+  for (;;) {
+    for (size_t at = 0; at < handles.size(); at += MAXIMUM_WAIT_OBJECTS) {
+      const size_t n =
+          handles.size() - at < MAXIMUM_WAIT_OBJECTS ? handles.size() - at : MAXIMUM_WAIT_OBJECTS;
+      const DWORD r =
+          WaitForMultipleObjects(static_cast<DWORD>(n), handles.data() + at, FALSE, 1);
+      if (r != WAIT_TIMEOUT && r != WAIT_FAILED) return true;
+      if (r == WAIT_FAILED) Sleep(1);
+    }
+    if (GetTickCount64() >= deadline) return false;
+  }
+}
+
 bool ChildProcess::wait(int milliseconds, int* exitCode) {
   if (!started_) return false;
   if (!ended_) {

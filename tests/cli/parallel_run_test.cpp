@@ -4,6 +4,7 @@
 // step that fails.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "cli/commands/part_merge.h"
 #include "database/sqlite_database.h"
 #include "platform/child_process.h"
+#include "platform/platform.h"
 #include "support/error_database.h"
 #include "support/temp_dir.h"
 
@@ -101,6 +103,45 @@ TEST(ChildProcess, ArgumentsReachTheWindowsRuntimeUnchanged) {
   EXPECT_EQ(windowsCommandLine("C:\\a b\\q.exe", {"C:\\dir\\", "a\\\\b", "x\\\"y z"}),
             "\"C:\\a b\\q.exe\" C:\\dir\\ a\\\\b \"x\\\\\\\"y z\"");
   EXPECT_EQ(windowsCommandLine("q", {"ends in \\"}), "q \"ends in \\\\\"");
+}
+
+// Not a test of its own: the child that WaitForAnySeesTheChildThatEnds
+// starts (this program again), which ends when its input is closed.
+TEST(ChildProcessChild, DISABLED_EndsAtTheEndOfItsInput) {
+  char buffer[64];
+  while (std::fread(buffer, 1, sizeof buffer, stdin) > 0) {
+  }
+}
+
+TEST(ChildProcess, WaitForAnySeesTheChildThatEnds) {
+  using quillark::platform::ChildProcess;
+  TempDir dir;
+  const std::vector<std::string> child = {
+      "--gtest_also_run_disabled_tests",
+      "--gtest_filter=ChildProcessChild.DISABLED_EndsAtTheEndOfItsInput"};
+  ChildProcess first, second;
+  std::string error;
+  ASSERT_TRUE(first.start(quillark::platform::executablePath(), child, dir.file("1.txt"), &error))
+      << error;
+  ASSERT_TRUE(second.start(quillark::platform::executablePath(), child, dir.file("2.txt"), &error))
+      << error;
+  const std::vector<ChildProcess*> both = {&first, &second};
+  // Both wait for their input: none has ended.
+  EXPECT_FALSE(ChildProcess::waitForAny(both, 0));
+  second.closeInput();
+  // Long enough never to run out: the wait ends with the second child.
+  ASSERT_TRUE(ChildProcess::waitForAny(both, 600000));
+  int code = -1;
+  EXPECT_TRUE(second.wait(0, &code));
+  EXPECT_EQ(code, 0) << testing_support::readFile(dir.file("2.txt"));
+  EXPECT_TRUE(first.running());
+  EXPECT_FALSE(first.wait(0, &code));
+  first.closeInput();
+  EXPECT_TRUE(ChildProcess::waitForAny(both, 600000));
+  EXPECT_TRUE(first.wait(600000, &code));
+  EXPECT_EQ(code, 0) << testing_support::readFile(dir.file("1.txt"));
+  // None left running: nothing to wait for.
+  EXPECT_TRUE(ChildProcess::waitForAny(both, 600000));
 }
 
 TEST(PartResult, ReadsBackWhatWasWritten) {
