@@ -180,14 +180,24 @@ void showProgress(const std::vector<std::unique_ptr<Part>>& parts, std::uint64_t
   display->update(c, now);
 }
 
-// Called for each part, in the order of the file, as soon as it and every
-// part before it have ended (its result read); false: call no more.
-using PartEnded = std::function<bool(size_t)>;
+// What a run does with its parts as they end, in the order of the file.
+struct PartFollower {
+  // Part k and every part before it have ended (its result read); false:
+  // call no more.
+  std::function<bool(size_t)> ended;
+  // Every part that has ended has been passed to ended() and the next one
+  // still runs: a time to do what waits on no part.  False: call no more.
+  std::function<bool()> waiting;
+};
+
+// How often the parts' progress files are read.
+constexpr int kProgressMillis = 100;
 
 bool runParts(std::vector<std::unique_ptr<Part>>& parts, const RunArguments& a,
-              std::string* error, const PartEnded& ended = nullptr) {
+              std::string* error, const PartFollower* follower = nullptr) {
   const std::string program = quillark::platform::executablePath();
   const std::vector<std::string> runArguments = partRunArguments(a);
+  std::vector<quillark::platform::ChildProcess*> processes;
   for (auto& part : parts) {
     if (!quillark::platform::createDirectory(part->folder)) {
       *error = "cannot make the folder " + part->folder;
@@ -200,14 +210,20 @@ bool runParts(std::vector<std::unique_ptr<Part>>& parts, const RunArguments& a,
                                            part->folder, part->resultPath(), runArguments),
                              part->outputPath(), error))
       return false;
+    processes.push_back(&part->process);
   }
   ProgressDisplay display = ProgressDisplay::forStandardError(a.quiet);
   const std::uint64_t startMillis = quillark::platform::tickMillis();
+  std::uint64_t progressDue = startMillis;
   bool halting = false;
   size_t next = 0;
-  bool following = static_cast<bool>(ended);
+  bool following = follower != nullptr;
   for (;;) {
-    showProgress(parts, startMillis, &display);
+    std::uint64_t now = quillark::platform::tickMillis();
+    if (now >= progressDue) {
+      showProgress(parts, startMillis, &display);
+      progressDue = now + kProgressMillis;
+    }
     if (g_stopRequested.load() && !halting) {
       for (auto& part : parts) part->process.closeInput();
       halting = true;
@@ -215,17 +231,19 @@ bool runParts(std::vector<std::unique_ptr<Part>>& parts, const RunArguments& a,
     bool running = false;
     for (auto& part : parts)
       if (part->process.running() && !part->process.wait(0, &part->exitCode)) running = true;
+    const size_t before = next;
     while (following && next < parts.size() && !parts[next]->process.running()) {
       Part& part = *parts[next];
       part.haveResult = readPartResult(part.resultPath(), &part.result);
-      following = ended(next++);
+      following = follower->ended(next++);
     }
+    if (following && next > before && next < parts.size()) following = follower->waiting();
     if (!running) break;
-    for (auto& part : parts)
-      if (part->process.running()) {
-        part->process.wait(50, &part->exitCode);
-        break;
-      }
+    // The wait ends when a part does, so that it is followed at once, or
+    // when the progress is due (a stop request is seen then at the latest).
+    now = quillark::platform::tickMillis();
+    const int pause = progressDue > now ? static_cast<int>(progressDue - now) : 0;
+    quillark::platform::ChildProcess::waitForAny(processes, pause);
   }
   for (auto& part : parts) part->haveResult = readPartResult(part->resultPath(), &part->result);
   showProgress(parts, startMillis, &display);
@@ -371,13 +389,17 @@ bool runInParts(QuillarkLibrary& lib, const RunArguments& a, int editsNotRun, in
   PartMerge merge;
   const bool asTheyEnd = a.detailedErrorLimit <= 0;
   int nextFirst = 0;
-  auto ended = [&](size_t k) {
+  PartFollower follower;
+  follower.ended = [&](size_t k) {
     const Part& part = *parts[k];
     if (!passed(part) || !merge.add({part.database(), nextFirst, true})) return false;
     nextFirst += part.result.processed;
     return part.result.status != QUILLARK_STATUS_HALTED;
   };
-  if (!runParts(parts, a, &error, asTheyEnd ? PartEnded(ended) : PartEnded())) {
+  // The parts added are copied while the next one runs: once it ends, only
+  // its own copy is left.
+  follower.waiting = [&]() { return merge.copyAdded(); };
+  if (!runParts(parts, a, &error, asTheyEnd ? &follower : nullptr)) {
     std::fprintf(stderr, "quillark: %s\n", error.c_str());
     return true;
   }

@@ -227,6 +227,7 @@ bool PartMerge::add(const MergedPart& part) {
     p.ok = !part.detailed || largestFailureId(part.database, &p.largest, &p.error);
     if (!p.ok) return fail(p.error);
     nextFailureId_ = p.largest;
+    copied_ = 1;
     return open(part.database);
   }
   Preparation* target = &p;
@@ -240,8 +241,17 @@ bool PartMerge::add(const MergedPart& part) {
   } catch (const std::system_error&) {
     prepare();
   }
-  // The part before this one is copied while this one is prepared.
-  return k < 2 || copy(k - 1);
+  // What is left before this one is copied while this one is prepared.
+  while (copied_ < k)
+    if (!copy(copied_++)) return false;
+  return true;
+}
+
+bool PartMerge::copyAdded() {
+  if (failed_) return false;
+  while (copied_ < parts_.size())
+    if (!copy(copied_++)) return false;
+  return true;
 }
 
 bool PartMerge::open(const std::string& database) {
@@ -295,7 +305,7 @@ bool PartMerge::copy(size_t k) {
 bool PartMerge::finish(const WholeRun& whole) {
   if (failed_) return false;
   if (parts_.empty()) return fail("no part to merge");
-  if (parts_.size() > 1 && !copy(parts_.size() - 1)) return false;
+  if (!copyAdded()) return false;
   Merge m(*db_, &error_);
   if (!m.run("PRAGMA synchronous = FULL;") || !m.run("BEGIN;")) return fail(error_);
   // The first part's first record is 0 unless a range says otherwise.

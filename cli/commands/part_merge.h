@@ -34,9 +34,11 @@ struct WholeRun {
 
 // The merge made as the parts end: add() each part once it and every part
 // before it have ended, in the order of the file, then finish().  The first
-// part's file becomes the whole run's database.  While a part is copied
-// into it, the next one is prepared (its record numbers moved within its
-// own file) on a thread of its own.  All or nothing, within the first
+// part's file becomes the whole run's database.  A part added is prepared
+// (its record numbers moved within its own file) on a thread of its own,
+// while the one before it is copied; copyAdded() copies it too, for a
+// caller that knows no other part is ready, so that the next add() finds
+// nothing before it left to copy.  All or nothing, within the first
 // part's file: once a step fails every later call is false and error()
 // says why (SQLite's reason, or the part whose tables do not match); the
 // file is then to be thrown away.  Not copyable; one thread uses it.
@@ -48,6 +50,8 @@ class PartMerge {
   PartMerge& operator=(const PartMerge&) = delete;
 
   bool add(const MergedPart& part);
+  // Copies every part added so far.
+  bool copyAdded();
   // The parts added so far.
   size_t parts() const { return parts_.size(); }
   // Copies what is left, writes the whole run's information and syncs the
@@ -63,6 +67,7 @@ class PartMerge {
 
   std::vector<MergedPart> parts_;
   std::vector<std::unique_ptr<Preparation>> preparations_;
+  size_t copied_ = 0;  // the parts in the whole run's file, the first included
   long long nextFailureId_ = 0;  // the ids of the parts copied so far
   std::unique_ptr<quillark::db::Connection> db_;
   bool problems_ = false;
