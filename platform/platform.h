@@ -55,6 +55,10 @@ std::string executablePath();
 // open fail.
 std::FILE* openFile(const char* path, const char* mode);
 
+// Moves `file` to byte `offset` from its start, past 2 GiB too (fseek takes
+// a long, 32 bits on Windows).  False when the seek fails.
+bool seekFile(std::FILE* file, std::uint64_t offset);
+
 // Creates a new scratch file in `folder`, opened for reading and writing
 // in binary mode, that no other file can be, and that is gone once it is
 // closed or the process ends.  Null when it cannot be made (or the fault

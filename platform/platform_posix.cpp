@@ -72,6 +72,10 @@ std::FILE* openFile(const char* path, const char* mode) {
   return file;
 }
 
+bool seekFile(std::FILE* file, std::uint64_t offset) {
+  return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
 std::FILE* openScratchFile(const std::string& folder) {
   if (fault::shouldFail(fault::Site::kFileOpen)) {
     errno = EIO;

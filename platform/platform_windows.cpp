@@ -123,6 +123,10 @@ std::FILE* openFile(const char* path, const char* mode) {
   return std::fopen(path, mode);
 }
 
+bool seekFile(std::FILE* file, std::uint64_t offset) {
+  return _fseeki64(file, static_cast<long long>(offset), SEEK_SET) == 0;
+}
+
 std::FILE* openScratchFile(const std::string& folder) {
   if (fault::shouldFail(fault::Site::kFileOpen)) {
     errno = EIO;

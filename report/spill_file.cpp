@@ -12,14 +12,6 @@ constexpr size_t kAllBlocksBytes = 1 << 20;
 constexpr size_t kLeastBlockBytes = 4 << 10;
 constexpr size_t kMostBlockBytes = 32 << 10;
 
-bool seekTo(std::FILE* file, std::uint64_t offset) {
-#if defined(_WIN32)
-  return _fseeki64(file, static_cast<long long>(offset), SEEK_SET) == 0;
-#else
-  return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
-#endif
-}
-
 }  // namespace
 
 SpillFile::~SpillFile() {
@@ -96,7 +88,7 @@ bool SpillFile::nextBlock(Stream& s) {
   const Block& b = s.blocks[s.next++];
   s.at = 0;
   s.block.resize(b.size);
-  if (!seekTo(file_, b.offset) || std::fread(&s.block[0], 1, b.size, file_) != b.size) {
+  if (!platform::seekFile(file_, b.offset) || std::fread(&s.block[0], 1, b.size, file_) != b.size) {
     ok_ = false;
     return false;
   }

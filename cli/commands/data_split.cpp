@@ -32,18 +32,10 @@ class InputFile {
   std::FILE* file_;
 };
 
-bool seekTo(std::FILE* file, std::uint64_t offset) {
-#if defined(_WIN32)
-  return _fseeki64(file, static_cast<long long>(offset), SEEK_SET) == 0;
-#else
-  return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
-#endif
-}
-
 // Reads up to `size` bytes at `offset` into *bytes; false on a read error.
 bool readAt(std::FILE* file, std::uint64_t offset, size_t size, std::string* bytes) {
   bytes->assign(size, '\0');
-  if (!seekTo(file, offset)) return false;
+  if (!quillark::platform::seekFile(file, offset)) return false;
   const size_t n = std::fread(&(*bytes)[0], 1, size, file);
   if (std::ferror(file) != 0) return false;
   bytes->resize(n);

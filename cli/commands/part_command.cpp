@@ -89,20 +89,12 @@ std::string unescaped(const std::string& text) {
   return out;
 }
 
-bool seekTo(std::FILE* file, unsigned long long offset) {
-#if defined(_WIN32)
-  return _fseeki64(file, static_cast<long long>(offset), SEEK_SET) == 0;
-#else
-  return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
-#endif
-}
-
 // Copies the part's bytes into its own data file, counting its lines (a
 // last line without its line feed counts) on the way.
 bool copyRange(const PartRequest& r, const std::string& target, long long* lines,
                std::string* error) {
   std::FILE* in = quillark::platform::openFile(r.source.c_str(), "rb");
-  if (in == nullptr || !seekTo(in, r.offset)) {
+  if (in == nullptr || !quillark::platform::seekFile(in, r.offset)) {
     *error = "cannot read the data file " + r.source + ": " + std::strerror(errno);
     if (in != nullptr) std::fclose(in);
     return false;

@@ -19,14 +19,6 @@ namespace {
 // Files below this size are counted on one thread.
 constexpr long long kChunkBytes = 16 << 20;
 
-bool seekTo(std::FILE* file, long long offset) {
-#if defined(_WIN32)
-  return _fseeki64(file, offset, SEEK_SET) == 0;
-#else
-  return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
-#endif
-}
-
 // What one stretch of the file holds: its line feeds, and the first line
 // wholly inside it (between two of its feeds) whose length differs from the
 // first line's.
@@ -44,7 +36,7 @@ struct Chunk {
 // feed.
 void scan(const std::string& path, long long* firstLength, Chunk* c) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr || !seekTo(file, c->begin)) {
+  if (file == nullptr || !quillark::platform::seekFile(file, c->begin)) {
     c->error = errno != 0 ? errno : EIO;
     if (file != nullptr) std::fclose(file);
     return;
