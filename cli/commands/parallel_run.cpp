@@ -319,6 +319,15 @@ std::vector<std::string> mergedMessages(const std::vector<std::vector<std::strin
   return all;
 }
 
+bool willRunInParts(const RunArguments& a) {
+  const int jobs = a.jobs > 0 ? a.jobs : defaultJobs(a.dataFileName);
+  if (jobs <= 1 || !sequentialOption(a).empty()) return false;
+  DataShape shape;
+  std::vector<DataRange> ranges;
+  std::string error;
+  return splitDataFile(a.dataFileName, jobs, &shape, &ranges, &error) && ranges.size() >= 2;
+}
+
 bool runInParts(QuillarkLibrary& lib, const RunArguments& a, int editsNotRun, int* exitCode,
                 RunOutcome* outcome) {
   const bool asked = a.jobs > 1;
@@ -417,10 +426,33 @@ bool runInParts(QuillarkLibrary& lib, const RunArguments& a, int editsNotRun, in
     }
   const bool halted = parts[included - 1]->result.status == QUILLARK_STATUS_HALTED;
   long long lines = 0, processed = 0;
-  for (const auto& part : parts) lines += part->result.lines, processed += part->result.processed;
-  if (!halted && processed != lines) {
-    // A line longer than the first was read in pieces, each a record: a run
-    // of the whole file stops at its line count, which no part can know.
+  bool warned = false;
+  for (const auto& part : parts) {
+    // The first line of another length in the whole file, as the check
+    // before a run of one job names it.
+    if (!warned && part->result.otherLine > 0) {
+      std::fprintf(stderr,
+                   "quillark: line %lld of %s is %lld characters long, its first line %d:"
+                   " the run counts the file's records by the first line's length\n",
+                   lines + part->result.otherLine, a.dataFileName.c_str(),
+                   part->result.otherLength, shape.recordSize);
+      warned = true;
+    }
+    lines += part->result.lines;
+    processed += part->result.processed;
+  }
+  // A line longer than the first is read in pieces, each a record: every
+  // record after it has another number in a run of the whole file than in
+  // a part, and that run stops at its line count, which no part can know.
+  bool longer = false;
+  for (size_t k = 0; k < included; ++k) longer = longer || parts[k]->result.longerLine;
+  if (longer && halted) {
+    std::fprintf(stderr, "quillark: the data file has lines longer than its first, which only a"
+                         " run of one job numbers as it should; halted, the run keeps the previous"
+                         " error database (run it again with --jobs 1)\n");
+    return true;
+  }
+  if (!halted && (longer || processed != lines)) {
     std::fprintf(stderr, "quillark: the data file has lines longer than its first; it runs as"
                          " one job\n");
     return false;

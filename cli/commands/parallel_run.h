@@ -28,6 +28,13 @@ constexpr long long kParallelRecords = 100000;
 bool runInParts(quillark_host::QuillarkLibrary& lib, const RunArguments& a, int editsNotRun,
                 int* exitCode, RunOutcome* outcome);
 
+// True when runInParts would cut the run of `a` into parts, found out from
+// a few bytes around the cuts and saying nothing.  Such a run leaves the
+// check of its lines' lengths to the parts, which read their bytes anyway:
+// runInParts then warns of the first line of another length, as a run of
+// one job does before it starts.
+bool willRunInParts(const RunArguments& a);
+
 // The options of `quillark run` that give a part the run of `a` (the
 // run's own options, without the data file, the reports or the jobs).
 std::vector<std::string> partRunArguments(const RunArguments& a);

@@ -90,8 +90,11 @@ std::string unescaped(const std::string& text) {
 }
 
 // Copies the part's bytes into its own data file, counting its lines (a
-// last line without its line feed counts) on the way.
-bool copyRange(const PartRequest& r, const std::string& target, long long* lines,
+// last line without its line feed counts) on the way and finding the first
+// whose length differs from its first line's, which by the cut is the
+// file's first line's: the part does the check a run of the whole file
+// makes before it starts.
+bool copyRange(const PartRequest& r, const std::string& target, PartResult* result,
                std::string* error) {
   std::FILE* in = quillark::platform::openFile(r.source.c_str(), "rb");
   if (in == nullptr || !quillark::platform::seekFile(in, r.offset)) {
@@ -109,7 +112,23 @@ bool copyRange(const PartRequest& r, const std::string& target, long long* lines
   std::unique_ptr<char[]> buffer(new char[size]);
   unsigned long long left = r.length;
   char last = '\n';
-  *lines = 0;
+  long long& lines = result->lines;
+  lines = 0;
+  unsigned long long lineStart = 0, at = 0;  // offsets in the range
+  long long firstLength = -1;
+  auto endLine = [&](unsigned long long end) {
+    const long long length = static_cast<long long>(end - lineStart);
+    ++lines;
+    if (firstLength < 0) {
+      firstLength = length;
+      return;
+    }
+    if (length > firstLength) result->longerLine = true;
+    if (result->otherLine == 0 && length != firstLength) {
+      result->otherLine = lines;
+      result->otherLength = length;
+    }
+  };
   bool ok = true;
   while (left > 0) {
     const size_t want = left < size ? static_cast<size_t>(left) : size;
@@ -120,9 +139,14 @@ bool copyRange(const PartRequest& r, const std::string& target, long long* lines
       ok = false;
       break;
     }
-    for (const char* at = buffer.get(), *end = at + n;
-         (at = static_cast<const char*>(std::memchr(at, '\n', end - at))) != nullptr; ++at)
-      ++*lines;
+    for (const char* feed = buffer.get(), *end = feed + n;
+         (feed = static_cast<const char*>(std::memchr(feed, '\n', end - feed))) != nullptr;
+         ++feed) {
+      const unsigned long long offset = at + static_cast<unsigned long long>(feed - buffer.get());
+      endLine(offset);
+      lineStart = offset + 1;
+    }
+    at += n;
     last = buffer[n - 1];
     if (std::fwrite(buffer.get(), 1, n, out) != n) {
       *error = "cannot write " + target + ": " + std::strerror(errno);
@@ -131,7 +155,7 @@ bool copyRange(const PartRequest& r, const std::string& target, long long* lines
     }
     left -= n;
   }
-  if (last != '\n') ++*lines;
+  if (last != '\n') endLine(at);
   std::fclose(in);
   if (std::fclose(out) != 0 && ok) {
     *error = "cannot write " + target + ": " + std::strerror(errno);
@@ -161,7 +185,7 @@ int runPart(const PartRequest& request) {
     return kFailed;
   }
   const std::string data = partDataFile(request.folder);
-  if (!copyRange(request, data, &result.lines, &error)) {
+  if (!copyRange(request, data, &result, &error)) {
     std::fprintf(stderr, "quillark: %s\n", error.c_str());
     return kFailed;
   }
@@ -248,6 +272,9 @@ bool writePartResult(const std::string& path, const PartResult& r) {
   if (file == nullptr) return false;
   std::fprintf(file, "status %d\nresult %d\nlines %lld\nprocessed %d\nerror-records %d\nerrors %d\n",
                r.status, r.result, r.lines, r.processed, r.errorRecords, r.errors);
+  if (r.otherLine > 0)
+    std::fprintf(file, "other-line %lld\nother-length %lld\n", r.otherLine, r.otherLength);
+  if (r.longerLine) std::fputs("longer-line 1\n", file);
   for (const std::string& m : r.messages) std::fprintf(file, "message %s\n", escaped(m).c_str());
   std::fputs("end\n", file);
   const bool written = std::ferror(file) == 0;
@@ -276,6 +303,9 @@ bool readPartResult(const std::string& path, PartResult* out) {
     else if (key == "processed") r.processed = static_cast<int>(number), ++fields;
     else if (key == "error-records") r.errorRecords = static_cast<int>(number), ++fields;
     else if (key == "errors") r.errors = static_cast<int>(number), ++fields;
+    else if (key == "other-line") r.otherLine = number;
+    else if (key == "other-length") r.otherLength = number;
+    else if (key == "longer-line") r.longerLine = number != 0;
     else if (key == "message") r.messages.push_back(unescaped(value));
     else if (key == "end") ended = true;
     line.clear();

@@ -18,6 +18,10 @@ struct PartResult {
   int status = 0;  // GetORVENRunStatus after the run; 0 when it never ran
   int result = 0;  // RunORVEN's
   long long lines = 0;  // lines of its range
+  // The first of them (from 1) whose length differs from the first's, and
+  // its length; 0 when there is none.
+  long long otherLine = 0, otherLength = 0;
+  bool longerLine = false;  // some line is longer than the first
   int processed = 0, errorRecords = 0, errors = 0;  // the run's last counts
   std::vector<std::string> messages;  // the run's messages, in order
 };

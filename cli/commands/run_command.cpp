@@ -120,11 +120,16 @@ const char* exitCodeHelp() {
 // Everything that decides whether the run may start, before anything is
 // written: the data file and its range, the reports' names, the edit sets.
 // Returns -1 when the run may go on (*lastRecord and *preflight then set),
-// otherwise the exit code, the reason printed.
-static int readyToRun(const RunArguments& a, const RunFolderFiles& runFiles, int* lastRecord,
-                      RunPreflight* preflight) {
+// otherwise the exit code, the reason printed.  A run that goes in parts
+// (`inParts`) leaves the count of the file's lines and the check of their
+// lengths to its parts, which read every byte anyway: the cut has found
+// lines, so its range cannot be refused, and *lastRecord is left alone.
+static int readyToRun(const RunArguments& a, const RunFolderFiles& runFiles, bool inParts,
+                      int* lastRecord, RunPreflight* preflight) {
   DataFileShape shape;
-  if (!measureDataFile(a.dataFileName, &shape)) {
+  if (inParts) {
+    shape.records = 1;  // for the range's checks, which a run in parts passes
+  } else if (!measureDataFile(a.dataFileName, &shape)) {
     std::fprintf(stderr, "quillark: cannot read the data file %s: %s\n",
                  a.dataFileName.c_str(), std::strerror(errno));
     return kFailed;
@@ -161,6 +166,26 @@ static int readyToRun(const RunArguments& a, const RunFolderFiles& runFiles, int
     std::fprintf(stderr, "quillark: %s\n", finding.line().c_str());
   for (const Finding& finding : preflight->notChecked)
     std::fprintf(stderr, "quillark: %s\n", finding.line().c_str());
+  if (!inParts) *lastRecord = range.last;
+  return -1;
+}
+
+// A run that was to go in parts and runs as one job after all: its range,
+// from its own count of the file's lines.  The parts have warned of a line
+// of another length.  -1 when it may go on, otherwise the exit code.
+static int measureAfterParts(const RunArguments& a, int* lastRecord) {
+  DataFileShape shape;
+  if (!measureDataFile(a.dataFileName, &shape)) {
+    std::fprintf(stderr, "quillark: cannot read the data file %s: %s\n",
+                 a.dataFileName.c_str(), std::strerror(errno));
+    return kFailed;
+  }
+  const RecordRange range =
+      recordRange(a.firstRecord, a.lastRecord, a.lastGiven, shape.records, a.dataFileName);
+  if (!range.refusal.empty()) {
+    std::fprintf(stderr, "quillark: %s\n", range.refusal.c_str());
+    return kFailed;
+  }
   *lastRecord = range.last;
   return -1;
 }
@@ -193,7 +218,8 @@ int runCommand(QuillarkLibrary& lib, const RunArguments& given, RunOutcome* outc
   }
   int lastRecord = -1;
   RunPreflight preflight;
-  const int refused = readyToRun(a, runFiles, &lastRecord, &preflight);
+  const bool parts = !fromStandardInput && willRunInParts(a);
+  const int refused = readyToRun(a, runFiles, parts, &lastRecord, &preflight);
   if (refused >= 0) return refused;
   int inParts = 0;
   if (fromStandardInput) {
@@ -201,6 +227,10 @@ int runCommand(QuillarkLibrary& lib, const RunArguments& given, RunOutcome* outc
     if (a.jobs > 1) std::fprintf(stderr, "quillark: --data - runs as one job\n");
   } else if (runInParts(lib, a, preflight.editsNotRunCount, &inParts, outcome)) {
     return inParts;
+  }
+  if (parts) {
+    const int measured = measureAfterParts(a, &lastRecord);
+    if (measured >= 0) return measured;
   }
   if (!startLibrary(lib)) return kFailed;
   if (!chooseRunFolder(lib, runFiles)) {

@@ -34,6 +34,7 @@ not done by every part before it, as a single run halted there would.
 from __future__ import annotations
 
 import os
+import re
 import sqlite3
 import tempfile
 import threading
@@ -159,6 +160,17 @@ def _lines(data: bytes) -> int:
     return data.count(b"\n") + (1 if data and not data.endswith(b"\n") else 0)
 
 
+def _has_longer_line(data: bytes) -> bool:
+    """True when a line of `data` is longer than its first, which by the cut
+    is the file's first: the run reads such a line in pieces, each a record,
+    so every later record's number is one only a run of the whole file
+    gives."""
+    first = data.find(b"\n")
+    if first < 0:
+        return False
+    return re.search(rb"[^\n]{%d}" % (first + 1), data, re.DOTALL) is not None
+
+
 def _run_part(request: Dict[str, Any]) -> Dict[str, Any]:
     """One part, on a worker: the metafile and the part's records written
     into a folder of its own, the run made there, its database sent back."""
@@ -169,6 +181,8 @@ def _run_part(request: Dict[str, Any]) -> Dict[str, Any]:
         data = work / "part.dat"
         data.write_bytes(request["data"])
         lines = _lines(request["data"])
+        if _has_longer_line(request["data"]):
+            return {"failed": None, "longer": True}
         counts: List[Progress] = []  # the last only: the run's final counts
         halt = request.get("halt")
         look = [0.0]  # when to look at the halt next: at once, then now and then
@@ -254,6 +268,9 @@ def run(*, library: Optional[PathLike] = None, metafile: PathLike, layout: str, 
     futures = [executor.submit(_run_part, request(k, detail_limit, None, halt))
                for k in range(len(ranges))]
     parts = [f.result() for f in futures]
+    if any(part.get("longer") for part in parts):
+        raise ValueError("the data file has lines longer than its first, which only a run of the"
+                         " whole file numbers as it should: it runs as one job: use Library.run")
     _check(parts)
     total_lines = sum(part["lines"] for part in parts)
     # Halted: the whole run is a run halted at the first record not done by

@@ -130,6 +130,29 @@ def test_a_line_of_another_length_is_never_the_start_of_a_part(quillark, records
     assert_same_run(one, parts)
 
 
+@pytest.mark.parametrize("kind,at", [("shorter", 650), ("longer", 650), ("longer", 150)])
+def test_a_line_of_another_length_is_warned_of_as_one_run_warns(quillark, records, tmp_path,
+                                                                 kind, at):
+    # The parts check their own lines; the warning names the line of the
+    # whole file, as the check before a run of one job does.  A longer line
+    # is read in pieces, which moves every later record's number: only one
+    # job numbers them as a run of the whole file does, wherever it is.
+    failing, _ = records
+    data_lines = list(failing[:800])
+    data_lines[at] = data_lines[at][:-5] if kind == "shorter" else data_lines[at] + b"12345"
+    name = "%s-line.dat" % kind
+    sample = data_sample(quillark.folder, name, b"\n".join(data_lines) + b"\n")
+    one = Run(quillark, sample, tmp_path / "one", "--jobs", "1")
+    parts = Run(quillark, sample, tmp_path / "parts", "--jobs", "4")
+    assert_same_run(one, parts)
+    warning = ("quillark: line %d of %s is %d characters long, its first line 78: the run counts"
+               " the file's records by the first line's length"
+               % (at + 1, name, 73 if kind == "shorter" else 83))
+    assert lines(one.done.stderr) == [warning]
+    one_job = ["quillark: the data file has lines longer than its first; it runs as one job"]
+    assert lines(parts.done.stderr) == [warning] + (one_job if kind == "longer" else [])
+
+
 def test_options_that_follow_the_records_in_order_run_as_one_job(quillark, failing):
     done = quillark(*quillark.run_args(failing, "--stop-on-clean", "-q", "--jobs", "4"))
     assert done.returncode == 3, done.stderr

@@ -179,6 +179,18 @@ def test_what_follows_the_records_in_order_is_refused(demo, pool):
             quillark.parallel.run(library=LIBRARY, executor=pool, **demo_run(demo, **more))
 
 
+def test_a_line_longer_than_the_first_is_refused_wherever_it_is(demo, tmp_path, pool):
+    # Read in pieces, it moves every later record's number, which only a run
+    # of the whole file gives.
+    for at in (10, 590):
+        lines = demo.data.read_bytes().split(b"\n")[:-1]
+        lines[at] += b"12345"
+        data = tmp_path / ("longer-%d.dat" % at)
+        data.write_bytes(b"\n".join(lines) + b"\n")
+        with pytest.raises(ValueError, match="lines longer than its first"):
+            parts_run(demo, tmp_path / ("parts-%d" % at), data, pool, jobs=3)
+
+
 @pytest.mark.parametrize("data, parts, ranges", [
     (b"aaa\nbbb\nccc\nddd\n", 2, [(0, 8), (8, 8)]),
     (b"aaa\nbbb\nccc\nddd", 3, [(0, 8), (8, 4), (12, 3)]),
