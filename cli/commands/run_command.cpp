@@ -117,6 +117,24 @@ const char* exitCodeHelp() {
          "named as the data file, the metafile, the run log or the error database).";
 }
 
+// The data file's lines counted and their lengths checked; false, the
+// reason printed, when it cannot be read.
+static bool measureFile(const RunArguments& a, DataFileShape* shape) {
+  if (measureDataFile(a.dataFileName, shape)) return true;
+  std::fprintf(stderr, "quillark: cannot read the data file %s: %s\n", a.dataFileName.c_str(),
+               std::strerror(errno));
+  return false;
+}
+
+// The range of `a` within a file of `records` lines; false, the reason
+// printed, when it is refused.
+static bool rangeOf(const RunArguments& a, int records, RecordRange* range) {
+  *range = recordRange(a.firstRecord, a.lastRecord, a.lastGiven, records, a.dataFileName);
+  if (range->refusal.empty()) return true;
+  std::fprintf(stderr, "quillark: %s\n", range->refusal.c_str());
+  return false;
+}
+
 // Everything that decides whether the run may start, before anything is
 // written: the data file and its range, the reports' names, the edit sets.
 // Returns -1 when the run may go on (*lastRecord and *preflight then set),
@@ -127,13 +145,9 @@ const char* exitCodeHelp() {
 static int readyToRun(const RunArguments& a, const RunFolderFiles& runFiles, bool inParts,
                       int* lastRecord, RunPreflight* preflight) {
   DataFileShape shape;
-  if (inParts) {
-    shape.records = 1;  // for the range's checks, which a run in parts passes
-  } else if (!measureDataFile(a.dataFileName, &shape)) {
-    std::fprintf(stderr, "quillark: cannot read the data file %s: %s\n",
-                 a.dataFileName.c_str(), std::strerror(errno));
-    return kFailed;
-  }
+  // A cut file has lines: its range passes the checks of a file of one.
+  if (inParts) shape.records = 1;
+  else if (!measureFile(a, &shape)) return kFailed;
   const std::string overwritten = outputOverInput(
       reportFiles(a.report), {{"the data file", a.dataFileName},
                               {"the metafile", a.metafilePath},
@@ -143,12 +157,8 @@ static int readyToRun(const RunArguments& a, const RunFolderFiles& runFiles, boo
     std::fprintf(stderr, "quillark: %s; try 'quillark run --help'\n", overwritten.c_str());
     return kUsage;
   }
-  const RecordRange range =
-      recordRange(a.firstRecord, a.lastRecord, a.lastGiven, shape.records, a.dataFileName);
-  if (!range.refusal.empty()) {
-    std::fprintf(stderr, "quillark: %s\n", range.refusal.c_str());
-    return kFailed;
-  }
+  RecordRange range;
+  if (!rangeOf(a, shape.records, &range)) return kFailed;
   {
     quillark_host::EngineLibrary engine;
     *preflight = preflightRun(engine, a.metafilePath, a.layoutTag, a.editSetTags);
@@ -175,17 +185,8 @@ static int readyToRun(const RunArguments& a, const RunFolderFiles& runFiles, boo
 // of another length.  -1 when it may go on, otherwise the exit code.
 static int measureAfterParts(const RunArguments& a, int* lastRecord) {
   DataFileShape shape;
-  if (!measureDataFile(a.dataFileName, &shape)) {
-    std::fprintf(stderr, "quillark: cannot read the data file %s: %s\n",
-                 a.dataFileName.c_str(), std::strerror(errno));
-    return kFailed;
-  }
-  const RecordRange range =
-      recordRange(a.firstRecord, a.lastRecord, a.lastGiven, shape.records, a.dataFileName);
-  if (!range.refusal.empty()) {
-    std::fprintf(stderr, "quillark: %s\n", range.refusal.c_str());
-    return kFailed;
-  }
+  RecordRange range;
+  if (!measureFile(a, &shape) || !rangeOf(a, shape.records, &range)) return kFailed;
   *lastRecord = range.last;
   return -1;
 }
