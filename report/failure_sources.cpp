@@ -55,60 +55,32 @@ bool KeyedRows::below(long long key) const {
   return static_cast<long double>(real_) < static_cast<long double>(key);
 }
 
-bool KeyedRows::seek(long long key) {
+bool KeyedRows::next() {
+  if (!fresh_) return step() && matches(key_);
+  fresh_ = false;
   if (!started_) {
     started_ = true;
     step();
   }
-  while (have_ && below(key)) step();
-  return have_ && matches(key);
-}
-
-bool KeyedRows::advance(long long key) {
-  return step() && matches(key);
+  while (have_ && below(key_)) step();
+  return have_ && matches(key_);
 }
 
 SweptFailures::SweptFailures(db::Connection& db)
     : failures_(db, kSweptFailures), messages_(db, kSweptMessages), fields_(db, kSweptFields) {}
 
-bool SweptFailures::ok() const {
-  return !failures_.failed() && !messages_.failed() && !fields_.failed();
-}
-
-void SweptFailures::startRecord(long long recnum) {
-  recnum_ = recnum;
-  firstFailure_ = true;
-}
-
 bool SweptFailures::nextFailure() {
-  const bool have = firstFailure_ ? failures_.seek(recnum_) : failures_.advance(recnum_);
-  firstFailure_ = false;
-  if (!have) return false;
+  if (!failures_.next()) return false;
   failureId_ = failures_.row().integer64(1);
   if (anyFailure_ && failureId_ <= lastFailureId_) outOfOrder_ = true;
   anyFailure_ = true;
   lastFailureId_ = failureId_;
-  firstMessage_ = firstField_ = true;
   return true;
 }
 
-void SweptFailures::startMessages() { firstMessage_ = true; }
+bool SweptFailures::nextMessage() { return !outOfOrder_ && messages_.next(); }
 
-bool SweptFailures::nextMessage() {
-  if (outOfOrder_) return false;
-  const bool have = firstMessage_ ? messages_.seek(failureId_) : messages_.advance(failureId_);
-  firstMessage_ = false;
-  return have;
-}
-
-void SweptFailures::startFields() { firstField_ = true; }
-
-bool SweptFailures::nextField() {
-  if (outOfOrder_) return false;
-  const bool have = firstField_ ? fields_.seek(failureId_) : fields_.advance(failureId_);
-  firstField_ = false;
-  return have;
-}
+bool SweptFailures::nextField() { return !outOfOrder_ && fields_.next(); }
 
 FailureTables readFailureTables(db::Connection& db) {
   // The schema's statements as sqlite_master keeps them: without the

@@ -63,11 +63,13 @@ class KeyedRows {
  public:
   KeyedRows(db::Connection& db, const char* sql) : query_(db, sql) {}
 
-  // Moves to the first row whose key is not below `key`; true when it
-  // matches.  Keys asked for must rise from call to call.
-  bool seek(long long key);
-  // Moves past a matching row; true when the next one matches `key` too.
-  bool advance(long long key);
+  // The rows of `key` next; keys must rise from call to call.
+  void start(long long key) {
+    key_ = key;
+    fresh_ = true;
+  }
+  // Moves to the key's next row; true when there is one.
+  bool next();
   const Query& row() const { return query_; }
   bool failed() const { return query_.failed(); }
 
@@ -78,6 +80,8 @@ class KeyedRows {
   bool matches(long long key) const { return isInteger_ && integer_ == key; }
 
   Query query_;
+  long long key_ = 0;
+  bool fresh_ = false;  // no row of key_ read yet
   bool started_ = false;
   bool have_ = false;
   bool isInteger_ = false;
@@ -92,22 +96,20 @@ class SweptFailures {
  public:
   explicit SweptFailures(db::Connection& db);
 
-  // Every table's statement prepared.
-  bool ok() const;
   // Records must come in strictly rising record number.
-  void startRecord(long long recnum);
+  void startRecord(long long recnum) { failures_.start(recnum); }
   void endRecord() {}
   bool nextFailure();
   long long failureId() const { return failureId_; }
   std::string_view editName() const { return failures_.row().view(2); }
 
-  void startMessages();
+  void startMessages() { messages_.start(failureId_); }
   void endMessages() {}
   bool nextMessage();
   std::string_view messageText() const { return messages_.row().view(1); }
   std::string_view messageType() const { return messages_.row().view(2); }
 
-  void startFields();
+  void startFields() { fields_.start(failureId_); }
   void endFields() {}
   bool nextField();
   std::string_view fieldTitle() const { return fields_.row().view(1); }
@@ -119,6 +121,7 @@ class SweptFailures {
   // messages and fields cannot then be swept, and what was read is to be
   // thrown away.
   bool outOfOrder() const { return outOfOrder_; }
+  // True when a statement could not be prepared or a step failed.
   bool failed() const {
     return failures_.failed() || messages_.failed() || fields_.failed();
   }
@@ -127,11 +130,7 @@ class SweptFailures {
   KeyedRows failures_;
   KeyedRows messages_;
   KeyedRows fields_;
-  long long recnum_ = 0;
-  bool firstFailure_ = true;    // of the record
-  bool firstMessage_ = true;    // of the failure
-  bool firstField_ = true;
-  bool anyFailure_ = false;     // of the report
+  bool anyFailure_ = false;  // of the report
   long long failureId_ = 0;
   long long lastFailureId_ = 0;
   bool outOfOrder_ = false;

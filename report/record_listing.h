@@ -1,14 +1,14 @@
 // How the detailed report and the CSV export reach their records' failure
 // rows.  Each record's failures are looked up by index, in report order,
-// unless the report is sorted into a few runs of rising record number (a
-// sort by an identifier of few values): then a lookup per record touches
-// every page of the failure tables once a run, and most of the report's
-// time went to reading the same pages again.  Such a report deals its
-// records into a few streams of rising record number (RecordStreams),
-// reads the failure tables once, in stored order, formats each record into
-// its stream in a scratch file beside the report (its rows' values, not
-// yet lines), and then formats the records in report order: the same
-// lines, in the same order.
+// unless the report is sorted by an identifier of few values: its records
+// then come as a few interleaved streams of rising record number, a lookup
+// per record touches every page of the failure tables once a stream, and
+// most of the report's time went to reading the same pages again.  Such a
+// report deals its records into those streams (RecordStreams), reads the
+// failure tables once, in stored order, keeps each record's rows (their
+// values, not yet lines) in its stream in a scratch file beside the report,
+// and then formats the records in report order: the same lines, in the
+// same order.
 //
 // A database the sweep cannot serve exactly (failure tables of another
 // schema, record numbers or failure ids that do not rise in stored order, a
@@ -31,8 +31,8 @@
 namespace quillark {
 
 // The most streams a report sweeps: each holds one block of memory (the
-// blocks 2 MB in all, and 4 KB at least) while the tables are read and
-// while the records are replayed.
+// blocks 1 MB in all, and 4 KB each at least: 2 MB at the most) while the
+// tables are read and while the records are replayed.
 constexpr size_t kMostSweptStreams = 512;
 
 // Lets the tests compare the two readings: false makes every report look
@@ -76,39 +76,42 @@ Sweep sweep(db::Connection& db, ErrorRecordRange& range, const std::string& scra
   storedOrder.recordQuery = "SELECT * FROM errorrecs;";
   Query stored(db, db::shownRecordQuery(storedOrder));
   SweptFailures failures(db);
-  if (stored.failed() || !failures.ok()) return Sweep::kFailed;
-  RecordStreams::Merge merge(streams);
-  long long recnum = 0, last = 0;
-  size_t stream = 0;
+  if (stored.failed() || failures.failed()) return Sweep::kFailed;
+  // errorrecs in stored order: its record numbers must rise, each number
+  // once, or which of two rows the report order meant cannot be told.
+  enum class Stored { kRow, kEnd, kFell };
+  long long key = 0, last = 0;
   bool any = false;
+  auto nextStored = [&]() {
+    if (!stored.step()) return Stored::kEnd;
+    key = stored.integer64(0);
+    if (any && key <= last) return Stored::kFell;
+    any = true;
+    last = key;
+    return Stored::kRow;
+  };
+  RecordStreams::Merge merge(streams);
+  long long recnum = 0;
+  size_t stream = 0;
   std::string bytes;
   while (merge.next(&recnum, &stream)) {
-    // The stored row of that number: the rows must rise, each number once.
-    for (;;) {
-      if (!stored.step()) return stored.failed() ? Sweep::kFailed : Sweep::kNotSwept;
-      const long long key = stored.integer64(0);
-      if (any && key <= last) return Sweep::kNotSwept;
-      any = true;
-      last = key;
-      if (key == recnum) break;
-      if (key > recnum) return Sweep::kNotSwept;
+    Stored row;
+    while ((row = nextStored()) == Stored::kRow && key < recnum) {
     }
+    if (row == Stored::kEnd && stored.failed()) return Sweep::kFailed;
+    if (row != Stored::kRow || key != recnum) return Sweep::kNotSwept;
     bytes.clear();
     spillRecord(stored, range.identifierCount(), failures, &bytes);
     spill.add(stream, bytes);
     if (failures.failed()) return Sweep::kFailed;
     if (failures.outOfOrder()) return Sweep::kNotSwept;
   }
-  // The rows after the last one in the range: a number among them that
-  // does not rise names a record twice, and which of the two the report
-  // order meant cannot be told.
-  while (stored.step()) {
-    const long long key = stored.integer64(0);
-    if (any && key <= last) return Sweep::kNotSwept;
-    any = true;
-    last = key;
+  // The rows after the last one of the range count too.
+  Stored row;
+  while ((row = nextStored()) == Stored::kRow) {
   }
   if (stored.failed()) return Sweep::kFailed;
+  if (row == Stored::kFell) return Sweep::kNotSwept;
   // A scratch file that could not be written whole (a full disk): the
   // lookups need none.
   if (!spill.ok()) return Sweep::kNotSwept;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "report/varint.h"
+
 namespace quillark {
 
 bool RecordStreams::add(long long recnum) {
@@ -20,14 +22,9 @@ bool RecordStreams::add(long long recnum) {
   } else {
     --at;
     stream = at->second;
-    unsigned long long rise =
-        static_cast<unsigned long long>(recnum) - static_cast<unsigned long long>(at->first);
-    std::vector<std::uint8_t>& rises = streams_[stream].rises;
-    while (rise >= 0x80) {
-      rises.push_back(static_cast<std::uint8_t>(rise | 0x80));
-      rise >>= 7;
-    }
-    rises.push_back(static_cast<std::uint8_t>(rise));
+    // A rise: positive, and as unsigned it cannot overflow.
+    appendVarint(&streams_[stream].rises,
+                 static_cast<std::uint64_t>(recnum) - static_cast<std::uint64_t>(at->first));
     // Still in order: the one before was below this number too, and the
     // one after not below it.
     at->first = recnum;
@@ -62,18 +59,15 @@ bool RecordStreams::Merge::next(long long* recnum, size_t* stream) {
   Head& head = heap_.back();
   *recnum = head.recnum;
   *stream = head.stream;
-  const std::vector<std::uint8_t>& rises = streams_.streams_[head.stream].rises;
+  const std::string& rises = streams_.streams_[head.stream].rises;
   if (head.at == rises.size()) {
     heap_.pop_back();
     return true;
   }
-  unsigned long long rise = 0;
-  for (int shift = 0;; shift += 7) {
-    const std::uint8_t byte = rises[head.at++];
-    rise |= static_cast<unsigned long long>(byte & 0x7f) << shift;
-    if ((byte & 0x80) == 0) break;
-  }
-  head.recnum = static_cast<long long>(static_cast<unsigned long long>(head.recnum) + rise);
+  // Written by add(): whole.
+  std::uint64_t rise = 0;
+  readVarint(rises, &head.at, &rise);
+  head.recnum = static_cast<long long>(static_cast<std::uint64_t>(head.recnum) + rise);
   std::push_heap(heap_.begin(), heap_.end(), later<Head>);
   return true;
 }

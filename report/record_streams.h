@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -56,7 +57,7 @@ class RecordStreams {
  private:
   struct Stream {
     long long first = 0;
-    std::vector<std::uint8_t> rises;  // varints, one per record after the first
+    std::string rises;  // varints, one per record after the first
   };
   size_t mostStreams_;
   std::vector<Stream> streams_;

@@ -90,8 +90,6 @@ class ErrorRecordRange {
   // True when the records come in the order of sort columns rather than
   // as the table stores them.
   bool sorted() const { return sorted_; }
-  // The index, in report order, of the current record.
-  long long index() const { return index_; }
   // The range from its start again, within the same read transaction.
   void rewind();
   // Ends the read transaction.  True when it and every query of the range

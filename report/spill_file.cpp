@@ -1,6 +1,7 @@
 #include "report/spill_file.h"
 
 #include "platform/platform.h"
+#include "report/varint.h"
 
 namespace quillark {
 
@@ -28,17 +29,12 @@ bool SpillFile::open(const std::string& folder, size_t streams) {
   return true;
 }
 
-void SpillFile::putLength(std::string* bytes, size_t value) {
-  for (; value >= 0x80; value >>= 7) *bytes += static_cast<char>((value & 0x7f) | 0x80);
-  *bytes += static_cast<char>(value);
-}
-
 // Each record goes as its length, then its bytes; blocks end between
 // records, so no record is cut between two.
 void SpillFile::add(size_t stream, std::string_view record) {
   Stream& s = streams_[stream];
   if (s.pending.capacity() < blockBytes_) s.pending.reserve(blockBytes_ + 256);
-  putLength(&s.pending, record.size());
+  appendVarint(&s.pending, record.size());
   s.pending.append(record.data(), record.size());
   if (s.pending.size() >= blockBytes_) writeBlock(s);
 }
@@ -47,13 +43,13 @@ std::string_view SpillFile::next(size_t stream) {
   finishWriting();
   Stream& s = streams_[stream];
   if (s.at == s.block.size() && !nextBlock(s)) return std::string_view();
-  size_t size = 0;
-  if (!readLength(s.block, &s.at, &size) || size > s.block.size() - s.at) {
+  std::uint64_t size = 0;
+  if (!readVarint(s.block, &s.at, &size) || size > s.block.size() - s.at) {
     ok_ = false;
     return std::string_view();
   }
-  const std::string_view record(s.block.data() + s.at, size);
-  s.at += size;
+  const std::string_view record(s.block.data() + s.at, static_cast<size_t>(size));
+  s.at += static_cast<size_t>(size);
   return record;
 }
 
@@ -93,17 +89,6 @@ bool SpillFile::nextBlock(Stream& s) {
     return false;
   }
   return true;
-}
-
-bool SpillFile::readLength(const std::string& block, size_t* at, size_t* size) {
-  *size = 0;
-  for (int shift = 0; *at < block.size() && shift < static_cast<int>(8 * sizeof(size_t));
-       shift += 7) {
-    const unsigned char byte = static_cast<unsigned char>(block[(*at)++]);
-    *size |= static_cast<size_t>(byte & 0x7f) << shift;
-    if ((byte & 0x80) == 0) return true;
-  }
-  return false;
 }
 
 }  // namespace quillark

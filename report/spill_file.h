@@ -4,8 +4,8 @@
 // order, keeps each stream of rising record numbers apart and then replays
 // the records in report order, each the next one of its stream.
 //
-// Each stream gathers its lines in a block of memory that goes to the file
-// when it is full, so memory stays at one block a stream whatever the
+// Each stream gathers its records in a block of memory that goes to the
+// file when it is full, so memory stays at one block a stream whatever the
 // report's size.  The file is made in the folder given and is gone when the
 // object goes (or the process ends).  Write and read failures are sticky:
 // ok() turns false and stays false.
@@ -58,9 +58,6 @@ class SpillFile {
   void writeBlock(Stream& s);
   void finishWriting();
   bool nextBlock(Stream& s);
-
-  static bool readLength(const std::string& block, size_t* at, size_t* size);
-  static void putLength(std::string* bytes, size_t value);
 
   std::FILE* file_ = nullptr;
   size_t blockBytes_ = 0;

@@ -42,12 +42,12 @@ class SpilledRecord {
   void endRecord() {}
   bool nextFailure();
   std::string_view editName() const { return editName_; }
-  void startMessages() { left_ = count(); }
+  void startMessages() {}
   void endMessages() {}
   bool nextMessage();
   std::string_view messageText() const { return a_; }
   std::string_view messageType() const { return b_; }
-  void startFields() { left_ = count(); }
+  void startFields() {}
   void endFields() {}
   bool nextField();
   std::string_view fieldTitle() const { return a_; }
@@ -56,7 +56,8 @@ class SpilledRecord {
   std::string_view fieldNumber() const { return d_; }
 
  private:
-  size_t count();
+  // True at an item of a list, false at (and past) its end.
+  bool item();
   std::string_view text();
 
   std::string_view bytes_;
@@ -65,7 +66,6 @@ class SpilledRecord {
   long long recnum_ = 0;
   std::vector<std::string_view> identifiers_;
   std::string_view editName_, a_, b_, c_, d_;
-  size_t left_ = 0;
 };
 
 }  // namespace quillark

@@ -17,6 +17,7 @@
 #include "cli/terminal/messages.h"
 #include "cli/commands/part_command.h"
 #include "cli/commands/part_merge.h"
+#include "cli/commands/record_count.h"
 #include "cli/terminal/progress_display.h"
 #include "cli/commands/report_output.h"
 #include "cli/commands/run_folder.h"
@@ -54,6 +55,22 @@ int defaultJobs(const std::string& dataFileName) {
   if (shape.recordsInFile < kParallelRecords) return 1;
   const unsigned cores = std::thread::hardware_concurrency();
   return cores > 1 ? static_cast<int>(cores) : 1;
+}
+
+enum class Cut { kParts, kOneJob, kUnreadable };
+
+// The cut of the run of `a` into parts, from a few bytes around the cuts:
+// kOneJob when one job is asked for, the file is small, an option makes it
+// one job (*sequential names it) or the file cannot be cut; kUnreadable
+// with *error when the file cannot be read.
+Cut cutRun(const RunArguments& a, DataShape* shape, std::vector<DataRange>* ranges,
+           std::string* sequential, std::string* error) {
+  const int jobs = a.jobs > 0 ? a.jobs : defaultJobs(a.dataFileName);
+  if (jobs <= 1) return Cut::kOneJob;
+  *sequential = sequentialOption(a);
+  if (!sequential->empty()) return Cut::kOneJob;
+  if (!splitDataFile(a.dataFileName, jobs, shape, ranges, error)) return Cut::kUnreadable;
+  return ranges->size() >= 2 ? Cut::kParts : Cut::kOneJob;
 }
 
 std::string joined(const std::vector<int>& numbers) {
@@ -320,33 +337,29 @@ std::vector<std::string> mergedMessages(const std::vector<std::vector<std::strin
 }
 
 bool willRunInParts(const RunArguments& a) {
-  const int jobs = a.jobs > 0 ? a.jobs : defaultJobs(a.dataFileName);
-  if (jobs <= 1 || !sequentialOption(a).empty()) return false;
   DataShape shape;
   std::vector<DataRange> ranges;
-  std::string error;
-  return splitDataFile(a.dataFileName, jobs, &shape, &ranges, &error) && ranges.size() >= 2;
+  std::string sequential, error;
+  return cutRun(a, &shape, &ranges, &sequential, &error) == Cut::kParts;
 }
 
 bool runInParts(QuillarkLibrary& lib, const RunArguments& a, int editsNotRun, int* exitCode,
                 RunOutcome* outcome) {
-  const bool asked = a.jobs > 1;
-  int jobs = a.jobs > 0 ? a.jobs : defaultJobs(a.dataFileName);
-  if (jobs <= 1) return false;
-  const std::string sequential = sequentialOption(a);
-  if (!sequential.empty()) {
-    if (asked) std::fprintf(stderr, "quillark: %s runs as one job\n", sequential.c_str());
-    return false;
-  }
   DataShape shape;
   std::vector<DataRange> ranges;
-  std::string error;
-  if (!splitDataFile(a.dataFileName, jobs, &shape, &ranges, &error)) {
-    std::fprintf(stderr, "quillark: %s\n", error.c_str());
-    *exitCode = kFailed;
-    return true;
+  std::string sequential, error;
+  switch (cutRun(a, &shape, &ranges, &sequential, &error)) {
+    case Cut::kParts:
+      break;
+    case Cut::kOneJob:
+      if (!sequential.empty() && a.jobs > 1)
+        std::fprintf(stderr, "quillark: %s runs as one job\n", sequential.c_str());
+      return false;
+    case Cut::kUnreadable:
+      std::fprintf(stderr, "quillark: %s\n", error.c_str());
+      *exitCode = kFailed;
+      return true;
   }
-  if (ranges.size() < 2) return false;
   if (!lib.loaded() || !lib.missing().empty()) {
     std::fprintf(stderr, "quillark: cannot load %s\n", quillark::platform::kQuillarkLibraryFile);
     *exitCode = kFailed;
@@ -431,11 +444,10 @@ bool runInParts(QuillarkLibrary& lib, const RunArguments& a, int editsNotRun, in
     // The first line of another length in the whole file, as the check
     // before a run of one job names it.
     if (!warned && part->result.otherLine > 0) {
-      std::fprintf(stderr,
-                   "quillark: line %lld of %s is %lld characters long, its first line %d:"
-                   " the run counts the file's records by the first line's length\n",
-                   lines + part->result.otherLine, a.dataFileName.c_str(),
-                   part->result.otherLength, shape.recordSize);
+      std::fprintf(stderr, "quillark: %s\n",
+                   otherLengthWarning(lines + part->result.otherLine, a.dataFileName,
+                                      part->result.otherLength, shape.recordSize)
+                       .c_str());
       warned = true;
     }
     lines += part->result.lines;

@@ -160,6 +160,13 @@ bool measureDataFile(const std::string& dataFileName, DataFileShape* shape) {
   return measureDataFileInChunks(dataFileName, chunk, shape);
 }
 
+std::string otherLengthWarning(long long line, const std::string& dataFileName, long long length,
+                               long long firstLength) {
+  return "line " + std::to_string(line) + " of " + dataFileName + " is " + std::to_string(length) +
+         " characters long, its first line " + std::to_string(firstLength) +
+         ": the run counts the file's records by the first line's length";
+}
+
 int countRecords(const std::string& dataFileName) {
   DataFileShape shape;
   return measureDataFile(dataFileName, &shape) ? shape.records : -1;

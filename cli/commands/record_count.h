@@ -25,6 +25,11 @@ struct DataFileShape {
 // under 16 MB).  False with errno set when it cannot be read.
 bool measureDataFile(const std::string& dataFileName, DataFileShape* shape);
 
+// The warning of a run over a file whose line `line` (from 1) is `length`
+// characters long against its first line's `firstLength`.
+std::string otherLengthWarning(long long line, const std::string& dataFileName, long long length,
+                               long long firstLength);
+
 // The same with stretches of `chunkBytes` bytes, one thread each: what the
 // stretches find is put together as one pass over the file finds it.
 bool measureDataFileInChunks(const std::string& dataFileName, long long chunkBytes,

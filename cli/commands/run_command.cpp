@@ -168,10 +168,10 @@ static int readyToRun(const RunArguments& a, const RunFolderFiles& runFiles, boo
   if (!preflight->refusals.empty()) return kFailed;
   if (!range.note.empty()) std::fprintf(stderr, "quillark: %s\n", range.note.c_str());
   if (shape.otherLine > 0)
-    std::fprintf(stderr,
-                 "quillark: line %lld of %s is %lld characters long, its first line %lld:"
-                 " the run counts the file's records by the first line's length\n",
-                 shape.otherLine, a.dataFileName.c_str(), shape.otherLength, shape.firstLength);
+    std::fprintf(stderr, "quillark: %s\n",
+                 otherLengthWarning(shape.otherLine, a.dataFileName, shape.otherLength,
+                                    shape.firstLength)
+                     .c_str());
   for (const Finding& finding : preflight->editsNotRun)
     std::fprintf(stderr, "quillark: %s\n", finding.line().c_str());
   for (const Finding& finding : preflight->notChecked)
