@@ -28,6 +28,9 @@ class ChildProcess : NoCopy {
   bool start(const std::string& program, const std::vector<std::string>& arguments,
              const std::string& outputPath, std::string* error);
 
+  // Writes `bytes` to the child's standard input: false when they cannot
+  // all be written (the input is closed, or the child has closed its end).
+  bool writeInput(const std::string& bytes);
   // Closes the child's standard input; nothing when already closed.
   void closeInput();
 

@@ -80,6 +80,17 @@ bool ChildProcess::start(const std::string& program, const std::vector<std::stri
   return true;
 }
 
+bool ChildProcess::writeInput(const std::string& bytes) {
+  size_t done = 0;
+  while (input_ >= 0 && done < bytes.size()) {
+    const ssize_t n = write(static_cast<int>(input_), bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return input_ >= 0;
+}
+
 void ChildProcess::closeInput() {
   if (input_ < 0) return;
   close(static_cast<int>(input_));

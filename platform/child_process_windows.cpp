@@ -63,6 +63,19 @@ bool ChildProcess::start(const std::string& program, const std::vector<std::stri
   return true;
 }
 
+bool ChildProcess::writeInput(const std::string& bytes) {
+  size_t done = 0;
+  while (input_ != -1 && done < bytes.size()) {
+    DWORD n = 0;
+    if (!WriteFile(reinterpret_cast<HANDLE>(input_), bytes.data() + done,
+                   static_cast<DWORD>(bytes.size() - done), &n, nullptr) ||
+        n == 0)
+      return false;
+    done += n;
+  }
+  return input_ != -1;
+}
+
 void ChildProcess::closeInput() {
   if (input_ == -1) return;
   CloseHandle(reinterpret_cast<HANDLE>(input_));

@@ -97,6 +97,13 @@ enum class LockResult {
 LockResult lockFile(const std::string& path, LockHandle* handle);
 void unlockFile(LockHandle handle);
 
+// Asks the system to begin writing the file's changed data to the disk,
+// without waiting for it: a sync of the file later has less left to wait
+// for.  A hint only, which promises nothing: nothing happens where the
+// system has no such request (only Linux has one), or when the file cannot
+// be opened.
+void startWritingOut(const std::string& path);
+
 // Replaces the file at `to` with the file at `from` in one step (a rename
 // over it); false when it cannot, `to` then being as it was.
 bool replaceFile(const std::string& from, const std::string& to);

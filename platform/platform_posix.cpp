@@ -106,6 +106,18 @@ bool removeFile(const std::string& path) {
   return unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
+void startWritingOut(const std::string& path) {
+#if defined(__linux__)
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  // Only starts the write-out of the pages dirty now; the result is a hint's.
+  (void)sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  close(fd);
+#else
+  (void)path;
+#endif
+}
+
 bool fileSize(const char* path, std::uint64_t* size) {
   struct stat info;
   if (stat(path, &info) != 0) return false;

@@ -216,6 +216,11 @@ bool removeFile(const std::string& path) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
+void startWritingOut(const std::string&) {
+  // FlushFileBuffers waits for the disk: there is no request to start the
+  // writing and go on.
+}
+
 bool replaceFile(const std::string& from, const std::string& to) {
   std::wstring source, target;
   return extendedPath(from, &source) && extendedPath(to, &target) &&

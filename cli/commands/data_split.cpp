@@ -44,34 +44,49 @@ bool readAt(std::FILE* file, std::uint64_t offset, size_t size, std::string* byt
 
 // The first line start at or after `from` (the byte after a line feed)
 // whose line is exactly `recordSize` bytes before its line feed or the end
-// of the file; 0 when none is found within kSearchBytes.
+// of the file; *found false when none is found within kSearchBytes.
 bool findCut(std::FILE* file, const DataShape& shape, std::uint64_t from, std::uint64_t* cut,
              bool* found) {
   *found = false;
   std::string window;
   const std::uint64_t start = from - 1;  // the byte before: a line feed means `from` starts a line
-  const size_t size = static_cast<size_t>(
+  const size_t full = static_cast<size_t>(
       std::min<std::uint64_t>(shape.size - start, kSearchBytes + shape.recordSize + 2));
-  if (!readAt(file, start, size, &window)) return false;
-  size_t at = 0;
-  while (at < window.size()) {
-    const void* lf = std::memchr(window.data() + at, '\n', window.size() - at);
-    if (lf == nullptr) return true;
-    const size_t line = static_cast<const char*>(lf) - window.data() + 1;
-    if (start + line >= shape.size || line > kSearchBytes) return true;
-    const void* next = std::memchr(window.data() + line, '\n', window.size() - line);
-    const size_t length = next != nullptr ? static_cast<const char*>(next) - window.data() - line
-                                          : window.size() - line;
-    const bool atEnd = next == nullptr && start + window.size() == shape.size;
-    if (length == static_cast<size_t>(shape.recordSize) && (next != nullptr || atEnd)) {
-      *cut = start + line;
-      *found = true;
-      return true;
+  // A cut is most often a line or two on: a few lines are read first, the
+  // whole search only when they do not decide.
+  const size_t few = static_cast<size_t>(
+      std::min<std::uint64_t>(full, 4 * (static_cast<std::uint64_t>(shape.recordSize) + 1) + 4096));
+  for (size_t size = few;; size = full) {
+    if (!readAt(file, start, size, &window)) return false;
+    // What lies past a window shorter than the whole search is unknown.
+    const bool more = size < full;
+    size_t at = 0;
+    bool undecided = false;
+    while (at < window.size()) {
+      const void* lf = std::memchr(window.data() + at, '\n', window.size() - at);
+      if (lf == nullptr) {
+        undecided = more;
+        break;
+      }
+      const size_t line = static_cast<const char*>(lf) - window.data() + 1;
+      if (start + line >= shape.size || line > kSearchBytes) return true;
+      const void* next = std::memchr(window.data() + line, '\n', window.size() - line);
+      const size_t length = next != nullptr ? static_cast<const char*>(next) - window.data() - line
+                                            : window.size() - line;
+      const bool atEnd = next == nullptr && start + window.size() == shape.size;
+      if (length == static_cast<size_t>(shape.recordSize) && (next != nullptr || atEnd)) {
+        *cut = start + line;
+        *found = true;
+        return true;
+      }
+      if (next == nullptr) {
+        undecided = more;
+        break;
+      }
+      at = line;
     }
-    if (next == nullptr) return true;
-    at = line;
+    if (!undecided) return true;
   }
-  return true;
 }
 
 }  // namespace
@@ -83,7 +98,15 @@ long long recordsInFile(std::uint64_t size, int recordSize) {
                                                          : static_cast<long long>(records);
 }
 
-bool splitDataFile(const std::string& path, int parts, DataShape* shape,
+std::vector<int> equalShares(int parts) { return std::vector<int>(parts > 0 ? parts : 1, 1); }
+
+std::vector<int> twoWaveShares(int jobs) {
+  std::vector<int> shares(jobs > 0 ? jobs : 1, 3);
+  shares.resize(shares.size() * 2, 1);
+  return shares;
+}
+
+bool splitDataFile(const std::string& path, const std::vector<int>& shares, DataShape* shape,
                    std::vector<DataRange>* ranges, std::string* error) {
   ranges->clear();
   auto failed = [&]() {
@@ -113,8 +136,13 @@ bool splitDataFile(const std::string& path, int parts, DataShape* shape,
   s.recordsInFile = recordsInFile(s.size, s.recordSize);
   *shape = s;
   std::uint64_t begin = 0;
-  for (int k = 1; k < parts; ++k) {
-    const std::uint64_t target = s.size / parts * k + s.size % parts * k / parts;
+  std::uint64_t whole = 0, before = 0;
+  for (int share : shares) whole += static_cast<std::uint64_t>(share > 0 ? share : 0);
+  if (whole == 0) whole = 1;
+  for (size_t k = 0; k + 1 < shares.size(); ++k) {
+    before += static_cast<std::uint64_t>(shares[k] > 0 ? shares[k] : 0);
+    // size * before / whole, without overflow.
+    const std::uint64_t target = s.size / whole * before + s.size % whole * before / whole;
     if (target <= begin) continue;
     std::uint64_t cut = 0;
     bool found = false;

@@ -1,13 +1,17 @@
 #include "cli/commands/parallel_run.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "cli/commands/check_command.h"
@@ -51,7 +55,7 @@ int defaultJobs(const std::string& dataFileName) {
   DataShape shape;
   std::vector<DataRange> ranges;
   std::string error;
-  if (!splitDataFile(dataFileName, 1, &shape, &ranges, &error)) return 1;
+  if (!splitDataFile(dataFileName, equalShares(1), &shape, &ranges, &error)) return 1;
   if (shape.recordsInFile < kParallelRecords) return 1;
   const unsigned cores = std::thread::hardware_concurrency();
   return cores > 1 ? static_cast<int>(cores) : 1;
@@ -59,17 +63,25 @@ int defaultJobs(const std::string& dataFileName) {
 
 enum class Cut { kParts, kOneJob, kUnreadable };
 
-// The cut of the run of `a` into parts, from a few bytes around the cuts:
-// kOneJob when one job is asked for, the file is small, an option makes it
-// one job (*sequential names it) or the file cannot be cut; kUnreadable
-// with *error when the file cannot be read.
-Cut cutRun(const RunArguments& a, DataShape* shape, std::vector<DataRange>* ranges,
+// The cut of the run of `a` into parts, from a few bytes around the cuts,
+// and *jobs, the parts that run at once: kOneJob when one job is asked
+// for, the file is small, an option makes it one job (*sequential names
+// it) or the file cannot be cut; kUnreadable with *error when the file
+// cannot be read.  QUILLARK_TEST_TWO_WAVES set cuts every file as a large
+// one, for the tests.
+Cut cutRun(const RunArguments& a, DataShape* shape, std::vector<DataRange>* ranges, int* jobs,
            std::string* sequential, std::string* error) {
-  const int jobs = a.jobs > 0 ? a.jobs : defaultJobs(a.dataFileName);
-  if (jobs <= 1) return Cut::kOneJob;
+  *jobs = a.jobs > 0 ? a.jobs : defaultJobs(a.dataFileName);
+  if (*jobs <= 1) return Cut::kOneJob;
   *sequential = sequentialOption(a);
   if (!sequential->empty()) return Cut::kOneJob;
-  if (!splitDataFile(a.dataFileName, jobs, shape, ranges, error)) return Cut::kUnreadable;
+  if (!splitDataFile(a.dataFileName, equalShares(*jobs), shape, ranges, error))
+    return Cut::kUnreadable;
+  const char* twoWaves = std::getenv("QUILLARK_TEST_TWO_WAVES");
+  if ((twoWaves != nullptr && *twoWaves != '\0') ||
+      shape->recordsInFile / *jobs >= kTwoWaveRecords)
+    if (!splitDataFile(a.dataFileName, twoWaveShares(*jobs), shape, ranges, error))
+      return Cut::kUnreadable;
   return ranges->size() >= 2 ? Cut::kParts : Cut::kOneJob;
 }
 
@@ -166,8 +178,6 @@ class FolderLock {
   bool locked_ = false;
 };
 
-// Starts every part and waits for all of them; a stop request of the user
-// closes every part's input, which halts it.
 // The parts' progress, summed, on the run's display.
 // Nothing is shown before every part has counted its lines: the total is
 // the whole run's from the first report on.
@@ -197,64 +207,179 @@ void showProgress(const std::vector<std::unique_ptr<Part>>& parts, std::uint64_t
   display->update(c, now);
 }
 
-// What a run does with its parts as they end, in the order of the file.
+// What a run does with its parts as they end, in the order of the file
+// (on a thread of its own: FollowerThread).
 struct PartFollower {
   // Part k and every part before it have ended (its result read); false:
   // call no more.
   std::function<bool(size_t)> ended;
-  // Every part that has ended has been passed to ended() and the next one
-  // still runs: a time to do what waits on no part.  False: call no more.
+  // Every part that has ended has been passed to ended(), and the run goes
+  // on: a time to do what waits on no part.  False: call no more.
   std::function<bool()> waiting;
 };
 
 // How often the parts' progress files are read.
 constexpr int kProgressMillis = 100;
 
-bool runParts(std::vector<std::unique_ptr<Part>>& parts, const RunArguments& a,
+// A PartFollower run on a thread of its own, so that the loop that watches
+// the parts is never held up by a merge: a part that ends gives its slot
+// to the next one at once.  ended(k) is called in file order, each k once,
+// by the thread that watches the parts; the parts' results it has read are
+// then the follower's to read, and not written again until finish() has
+// returned.  Not copyable.
+class FollowerThread {
+ public:
+  explicit FollowerThread(const PartFollower& follower) : follower_(follower) {
+    try {
+      thread_ = std::thread([this]() { follow(); });
+    } catch (const std::system_error&) {
+      inline_ = true;  // no thread to be had: followed on the caller's
+    }
+  }
+  ~FollowerThread() { finish(); }
+  FollowerThread(const FollowerThread&) = delete;
+  FollowerThread& operator=(const FollowerThread&) = delete;
+
+  void ended(size_t k) {
+    if (inline_) {
+      following_ = following_ && follower_.ended(k);
+      return;
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ended_.push_back(k);
+    }
+    changed_.notify_one();
+  }
+
+  // Every part that was to end has been passed to ended(): waits until the
+  // follower is done with them.
+  void finish() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      closed_ = true;
+    }
+    changed_.notify_one();
+    thread_.join();
+  }
+
+ private:
+  void follow() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this]() { return closed_ || !ended_.empty(); });
+      if (ended_.empty()) return;
+      std::vector<size_t> batch;
+      batch.swap(ended_);
+      lock.unlock();
+      for (size_t k : batch) following_ = following_ && follower_.ended(k);
+      lock.lock();
+      // Nothing more has ended: the time to do what waits on no part.
+      if (ended_.empty() && !closed_ && following_) {
+        lock.unlock();
+        following_ = follower_.waiting();
+        lock.lock();
+      }
+    }
+  }
+
+  const PartFollower& follower_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<size_t> ended_;
+  bool closed_ = false;
+  bool following_ = true;
+  bool inline_ = false;
+  std::thread thread_;
+};
+
+// Starts the parts and waits for all of them, `slots` of them running
+// their records at once, in file order.  A part copies its bytes as soon
+// as it starts, then waits for a word on its input before its records: the
+// first `slots` parts get it at once; the others start once those have
+// copied their bytes (their own copies then share the disk with no other),
+// and each gets its word as a running part ends.  A stop request closes
+// every part's input, which halts it (one that has not run yet stops at
+// its first records); the parts not started by then are started all the
+// same, since every part's count of its lines makes the whole run's.
+bool runParts(std::vector<std::unique_ptr<Part>>& parts, const RunArguments& a, size_t slots,
               std::string* error, const PartFollower* follower = nullptr) {
   const std::string program = quillark::platform::executablePath();
   const std::vector<std::string> runArguments = partRunArguments(a);
   std::vector<quillark::platform::ChildProcess*> processes;
-  for (auto& part : parts) {
-    if (!quillark::platform::createDirectory(part->folder)) {
-      *error = "cannot make the folder " + part->folder;
+  size_t started = 0, told = 0;
+  auto startNext = [&]() {
+    Part& part = *parts[started];
+    if (!quillark::platform::createDirectory(part.folder)) {
+      *error = "cannot make the folder " + part.folder;
       return false;
     }
-    quillark::platform::removeFile(part->resultPath());  // a part run again leaves its own
-    part->haveResult = false;
-    if (!part->process.start(program,
-                             partArguments(a.dataFileName, part->range.offset, part->range.length,
-                                           part->folder, part->resultPath(), runArguments),
-                             part->outputPath(), error))
+    quillark::platform::removeFile(part.resultPath());  // a part run again leaves its own
+    quillark::platform::removeFile(partProgressFile(part.folder));
+    part.haveResult = false;
+    if (!part.process.start(program,
+                            partArguments(a.dataFileName, part.range.offset, part.range.length,
+                                          part.folder, part.resultPath(), runArguments),
+                            part.outputPath(), error))
       return false;
-    processes.push_back(&part->process);
-  }
+    processes.push_back(&part.process);
+    ++started;
+    return true;
+  };
+  // A part that has ended already is seen ending; its word is lost.
+  auto tellNext = [&]() { parts[told++]->process.writeInput(kPartRunWord); };
+  if (slots < 1) slots = 1;
+  while (started < parts.size() && started < slots)
+    if (!startNext()) return false;
+  while (told < started) tellNext();
   ProgressDisplay display = ProgressDisplay::forStandardError(a.quiet);
   const std::uint64_t startMillis = quillark::platform::tickMillis();
   std::uint64_t progressDue = startMillis;
   bool halting = false;
   size_t next = 0;
-  bool following = follower != nullptr;
+  std::unique_ptr<FollowerThread> following;
+  if (follower != nullptr) following = std::make_unique<FollowerThread>(*follower);
   for (;;) {
     std::uint64_t now = quillark::platform::tickMillis();
     if (now >= progressDue) {
       showProgress(parts, startMillis, &display);
       progressDue = now + kProgressMillis;
+      bool copied = true;
+      PartProgress p;
+      for (size_t k = 0; k < told && copied; ++k)
+        copied = parts[k]->process.running() == false ||
+                 readPartProgress(partProgressFile(parts[k]->folder), &p);
+      while (copied && !halting && started < parts.size())
+        if (!startNext()) return false;
     }
     if (g_stopRequested.load() && !halting) {
+      while (started < parts.size())
+        if (!startNext()) return false;
       for (auto& part : parts) part->process.closeInput();
       halting = true;
     }
     bool running = false;
-    for (auto& part : parts)
-      if (part->process.running() && !part->process.wait(0, &part->exitCode)) running = true;
-    const size_t before = next;
-    while (following && next < parts.size() && !parts[next]->process.running()) {
+    size_t runningTold = 0;
+    for (size_t k = 0; k < started; ++k) {
+      Part& part = *parts[k];
+      if (part.process.running() && !part.process.wait(0, &part.exitCode)) {
+        running = true;
+        if (k < told) ++runningTold;
+      }
+    }
+    // The slots that ended go to the next parts in file order.
+    while (!halting && told < parts.size() && runningTold < slots) {
+      if (told == started && !startNext()) return false;
+      tellNext();
+      ++runningTold;
+      running = true;
+    }
+    while (following && next < started && !parts[next]->process.running()) {
       Part& part = *parts[next];
       part.haveResult = readPartResult(part.resultPath(), &part.result);
-      following = follower->ended(next++);
+      following->ended(next++);
     }
-    if (following && next > before && next < parts.size()) following = follower->waiting();
     if (!running) break;
     // The wait ends when a part does, so that it is followed at once, or
     // when the progress is due (a stop request is seen then at the latest).
@@ -262,6 +387,7 @@ bool runParts(std::vector<std::unique_ptr<Part>>& parts, const RunArguments& a,
     const int pause = progressDue > now ? static_cast<int>(progressDue - now) : 0;
     quillark::platform::ChildProcess::waitForAny(processes, pause);
   }
+  if (following) following->finish();
   for (auto& part : parts) part->haveResult = readPartResult(part->resultPath(), &part->result);
   showProgress(parts, startMillis, &display);
   display.clear();
@@ -339,16 +465,18 @@ std::vector<std::string> mergedMessages(const std::vector<std::vector<std::strin
 bool willRunInParts(const RunArguments& a) {
   DataShape shape;
   std::vector<DataRange> ranges;
+  int jobs = 1;
   std::string sequential, error;
-  return cutRun(a, &shape, &ranges, &sequential, &error) == Cut::kParts;
+  return cutRun(a, &shape, &ranges, &jobs, &sequential, &error) == Cut::kParts;
 }
 
 bool runInParts(QuillarkLibrary& lib, const RunArguments& a, int editsNotRun, int* exitCode,
                 RunOutcome* outcome) {
   DataShape shape;
   std::vector<DataRange> ranges;
+  int jobs = 1;
   std::string sequential, error;
-  switch (cutRun(a, &shape, &ranges, &sequential, &error)) {
+  switch (cutRun(a, &shape, &ranges, &jobs, &sequential, &error)) {
     case Cut::kParts:
       break;
     case Cut::kOneJob:
@@ -421,7 +549,7 @@ bool runInParts(QuillarkLibrary& lib, const RunArguments& a, int editsNotRun, in
   // The parts added are copied while the next one runs: once it ends, only
   // its own copy is left.
   follower.waiting = [&]() { return merge.copyAdded(); };
-  if (!runParts(parts, a, &error, asTheyEnd ? &follower : nullptr)) {
+  if (!runParts(parts, a, static_cast<size_t>(jobs), &error, asTheyEnd ? &follower : nullptr)) {
     std::fprintf(stderr, "quillark: %s\n", error.c_str());
     return true;
   }
@@ -488,7 +616,7 @@ bool runInParts(QuillarkLibrary& lib, const RunArguments& a, int editsNotRun, in
         // The part must run to where it ran before, even after a stop
         // request (a second one ends the program).
         g_stopRequested.store(false);
-        const bool ran = runParts(rerun, again, &error);
+        const bool ran = runParts(rerun, again, 1, &error);
         parts[k] = std::move(rerun[0]);
         if (!ran) {
           std::fprintf(stderr, "quillark: %s\n", error.c_str());

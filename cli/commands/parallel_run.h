@@ -1,8 +1,9 @@
-// `quillark run --jobs N`: one run made by N processes.  The data file is
-// cut into N contiguous ranges of whole records; each range runs as a part
-// (`quillark part`) in a folder of its own; the parts' error databases are
-// merged into the one a run of the whole file would have made, and the
-// reports are written once, from it.
+// `quillark run --jobs N`: one run made by N processes at once.  The data
+// file is cut into contiguous ranges of whole records (N, or 2N for a large
+// file: see twoWaveShares); each range runs as a part (`quillark part`) in
+// a folder of its own, N of them at a time, in file order; the parts'
+// error databases are merged into the one a run of the whole file would
+// have made, and the reports are written once, from it.
 #ifndef QUILLARK_CLI_COMMANDS_PARALLEL_RUN_H_
 #define QUILLARK_CLI_COMMANDS_PARALLEL_RUN_H_
 
@@ -17,6 +18,10 @@ namespace quillark_cli {
 
 // The files of at least this many records run in parts by default.
 constexpr long long kParallelRecords = 100000;
+
+// The files of at least this many records a job are cut into two ranges a
+// job (twoWaveShares).
+constexpr long long kTwoWaveRecords = 1 << 19;
 
 // Makes the run of `a` in parts when it asks for more than one job (or
 // leaves the number to the command line and the file is large), setting

@@ -1,8 +1,9 @@
 // `quillark part`: one part of a parallel run, started by `quillark run
 // --jobs N` and by nothing else (it is not in the help).  It copies its
-// range of the data file into its own folder, runs the library there over
-// those records without reports, and leaves a result file for the run that
-// started it.  Closing its standard input halts it.
+// range of the data file into its own folder, waits for kPartRunWord on
+// its standard input, runs the library there over those records without
+// reports, and leaves a result file for the run that started it.  Closing
+// its standard input halts it, before its run or during it.
 #ifndef QUILLARK_CLI_COMMANDS_PART_COMMAND_H_
 #define QUILLARK_CLI_COMMANDS_PART_COMMAND_H_
 
@@ -27,6 +28,9 @@ struct PartResult {
 };
 
 Command definePartCommand(CLI::App& program);
+
+// What the run that started a part writes to its input to let it run.
+constexpr char kPartRunWord[] = "r";
 
 // The arguments that start a part: its range of `source`, its folder (made
 // by the caller), the result file, then `runArguments` as `quillark run`

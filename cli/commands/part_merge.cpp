@@ -299,6 +299,13 @@ bool PartMerge::copy(size_t k) {
   for (const char* key : kSummedItems) sums_[key] += m.item("part", key);
   if (!m.run("DETACH DATABASE part;")) return fail(error_);
   nextFailureId_ += p.largest;  // 0 for a part without detail
+  // The part's rows are in the whole run's file now: its own goes while the
+  // merge goes on rather than with the parts' folder at the end (one left
+  // behind goes then), and the disk can take the rows copied so far while
+  // the next part is waited for, so that the sync before the rename waits
+  // for little more than the last part's.
+  quillark::platform::removeFile(part.database);
+  quillark::platform::startWritingOut(parts_[0].database);
   return true;
 }
 

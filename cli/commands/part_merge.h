@@ -34,7 +34,8 @@ struct WholeRun {
 
 // The merge made as the parts end: add() each part once it and every part
 // before it have ended, in the order of the file, then finish().  The first
-// part's file becomes the whole run's database.  A part added is prepared
+// part's file becomes the whole run's database; every other part's file is
+// removed once it has been copied.  A part added is prepared
 // (its record numbers moved within its own file) on a thread of its own,
 // while the one before it is copied; copyAdded() copies it too, for a
 // caller that knows no other part is ready, so that the next add() finds

@@ -31,7 +31,8 @@ std::vector<DataRange> split(const std::string& bytes, int parts, DataShape* sha
   DataShape s;
   std::vector<DataRange> ranges;
   std::string error;
-  EXPECT_TRUE(quillark_cli::splitDataFile(path, parts, &s, &ranges, &error)) << error;
+  EXPECT_TRUE(quillark_cli::splitDataFile(path, quillark_cli::equalShares(parts), &s, &ranges, &error))
+      << error;
   if (shape != nullptr) *shape = s;
   return ranges;
 }
@@ -76,6 +77,29 @@ TEST(DataSplit, CutsAtLineStartsIntoRangesThatCoverTheFile) {
   }
 }
 
+TEST(DataSplit, TwoWavesTakeThreeQuartersThenTheLastQuarter) {
+  // 16 lines of 10 bytes for two jobs: shares 3 3 1 1 of 8.
+  EXPECT_EQ(quillark_cli::twoWaveShares(2), (std::vector<int>{3, 3, 1, 1}));
+  TempDir dir;
+  const std::string path = dir.file("data.dat");
+  ASSERT_TRUE(testing_support::writeFile(path, lines(16, 9)));
+  DataShape shape;
+  std::vector<DataRange> ranges;
+  std::string error;
+  ASSERT_TRUE(quillark_cli::splitDataFile(path, quillark_cli::twoWaveShares(2), &shape, &ranges,
+                                          &error));
+  EXPECT_EQ(shown(ranges), "0+60 60+60 120+20 140+20");
+}
+
+TEST(DataSplit, ACutPastTheFirstLinesReadIsFound) {
+  // The line after the middle is 20,000 bytes long: the cut is the line
+  // after it, past the few lines a cut reads first.
+  const std::string bytes = lines(50, 9) + std::string(20000, 'x') + "\n" + lines(50, 9);
+  const std::vector<DataRange> ranges = split(bytes, 2);
+  ASSERT_EQ(ranges.size(), 2u);
+  EXPECT_EQ(ranges[1].offset, 500u + 20001u);
+}
+
 TEST(DataSplit, MeasuresTheFileAsARunDoes) {
   DataShape shape;
   split(lines(10, 9).substr(0, 99), 1, &shape);
@@ -91,7 +115,8 @@ TEST(DataSplit, AMissingFileIsNamedWithTheReason) {
   DataShape shape;
   std::vector<DataRange> ranges;
   std::string error;
-  EXPECT_FALSE(quillark_cli::splitDataFile("no-such-file.dat", 4, &shape, &ranges, &error));
+  EXPECT_FALSE(quillark_cli::splitDataFile("no-such-file.dat", quillark_cli::equalShares(4), &shape,
+                                           &ranges, &error));
   EXPECT_EQ(error.rfind("cannot read the data file no-such-file.dat: ", 0), 0u) << error;
 }
 

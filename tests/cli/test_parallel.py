@@ -55,13 +55,23 @@ def report_lines(path):
     return [line for line in path.read_bytes().split(b"\r\n") if not TIME_LINE.search(line)]
 
 
+# A run in parts of a file as small as the tests' is cut as a large file
+# is (two ranges a job, run a job's worth at a time) when this is set.
+TWO_WAVES = dict(os.environ, QUILLARK_TEST_TWO_WAVES="1")
+WAVES = pytest.mark.parametrize("waves", ["one-wave", "two-waves"])
+
+
+def cut_env(waves):
+    return TWO_WAVES if waves == "two-waves" else None
+
+
 class Run:
     """One run of the command line; its database and reports kept aside."""
 
-    def __init__(self, quillark, sample, folder, *more):
+    def __init__(self, quillark, sample, folder, *more, env=None):
         folder.mkdir(exist_ok=True)
         self.done = quillark(*quillark.run_args(sample, "--quiet", "--report", "report.txt",
-                                                "--summary", "summary.txt", *more))
+                                                "--summary", "summary.txt", *more), env=env)
         self.folder = folder
         self.database = folder / "errors.db"
         if quillark.database.exists():
@@ -91,16 +101,18 @@ def records(failing, clean):
     return failing.data.read_bytes().split(b"\n")[:-1], clean.data.read_bytes().split(b"\n")[:-1]
 
 
-def test_four_jobs_make_the_database_and_reports_of_one_run(quillark, failing, tmp_path):
+@WAVES
+def test_four_jobs_make_the_database_and_reports_of_one_run(quillark, failing, tmp_path, waves):
     one = Run(quillark, failing, tmp_path / "one", "--jobs", "1")
-    parts = Run(quillark, failing, tmp_path / "parts", "--jobs", "4")
+    parts = Run(quillark, failing, tmp_path / "parts", "--jobs", "4", env=cut_env(waves))
     assert_same_run(one, parts)
     assert tables(parts.database)["editfailures"], "the sample has failures to merge"
 
 
+@WAVES
 @pytest.mark.parametrize("shape", ["clean-middle", "no-final-line-feed", "more-jobs-than-lines",
                                    "carriage-returns", "clean-start"])
-def test_uneven_splits_merge_exactly(quillark, records, tmp_path, shape):
+def test_uneven_splits_merge_exactly(quillark, records, tmp_path, shape, waves):
     failing, clean = records
     if shape == "clean-middle":  # the middle parts find no failing record
         lines = failing[:300] + clean[:600] + failing[300:600]
@@ -115,7 +127,7 @@ def test_uneven_splits_merge_exactly(quillark, records, tmp_path, shape):
     data = b"\n".join(lines) + (b"" if shape == "no-final-line-feed" else b"\n")
     sample = data_sample(quillark.folder, "uneven-%s.dat" % shape, data)
     one = Run(quillark, sample, tmp_path / "one", "--jobs", "1")
-    parts = Run(quillark, sample, tmp_path / "parts", "--jobs", "8")
+    parts = Run(quillark, sample, tmp_path / "parts", "--jobs", "8", env=cut_env(waves))
     assert_same_run(one, parts)
 
 
@@ -159,23 +171,27 @@ def test_options_that_follow_the_records_in_order_run_as_one_job(quillark, faili
     assert b"quillark: --stop-on-clean runs as one job" in done.stderr
 
 
-def test_a_failing_part_fails_the_run_and_leaves_the_previous_database(quillark, failing):
+@pytest.mark.parametrize("waves,part,parts", [("one-wave", 2, 3), ("two-waves", 5, 6)])
+def test_a_failing_part_fails_the_run_and_leaves_the_previous_database(quillark, failing, waves,
+                                                                       part, parts):
     before = quillark(*quillark.run_args(failing, "-q", "--select", "none"))
     assert before.returncode == 1, before.stderr
     kept = quillark.database.read_bytes()
-    done = quillark(*quillark.run_args(failing, "-q", "--jobs", "3"),
-                    env=dict(os.environ, QUILLARK_TEST_FAILED_PART="part2"))
+    env = dict(cut_env(waves) or os.environ, QUILLARK_TEST_FAILED_PART="part%d" % part)
+    done = quillark(*quillark.run_args(failing, "-q", "--jobs", "3"), env=env)
     assert done.returncode == 5, done.stderr
-    assert re.search(rb"quillark: part 2 of 3 \(bytes \d+ to \d+ of .*\) failed", done.stderr), done.stderr
+    assert re.search(rb"quillark: part %d of %d \(bytes \d+ to \d+ of .*\) failed" % (part, parts),
+                     done.stderr), done.stderr
     assert b"this part fails, as QUILLARK_TEST_FAILED_PART asks" in done.stderr
     assert b"Result:" not in done.stdout
     assert quillark.database.read_bytes() == kept
 
 
 @linux_only
-def test_a_halt_stops_every_part_and_keeps_the_records_before_it(quillark, large, tmp_path):
+@WAVES
+def test_a_halt_stops_every_part_and_keeps_the_records_before_it(quillark, large, tmp_path, waves):
     process = quillark.popen(*quillark.run_args(large, "--jobs", "4", "--select", "none"),
-                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=cut_env(waves))
     assert process.stdout.readline().startswith(b"Start time: ")  # the parts are started
     process.send_signal(signal.SIGINT)
     out, err = process.communicate(timeout=300)
@@ -204,10 +220,13 @@ def test_the_progress_of_the_parts_is_one_display_of_the_whole_file(quillark, la
     assert sum(l.startswith("quillark: 100%") for l in progress) == 1, progress
 
 
+@WAVES
 @pytest.mark.parametrize("limit", [3, 150, 400, 1000000])
-def test_the_detailed_error_limit_counts_over_the_whole_file(quillark, failing, tmp_path, limit):
+def test_the_detailed_error_limit_counts_over_the_whole_file(quillark, failing, tmp_path, limit,
+                                                             waves):
     # Reached in the first part, in a later one (which runs again with what
     # is left of it), and never.
     one = Run(quillark, failing, tmp_path / "one", "--jobs", "1", "--detail-limit", limit)
-    parts = Run(quillark, failing, tmp_path / "parts", "--jobs", "4", "--detail-limit", limit)
+    parts = Run(quillark, failing, tmp_path / "parts", "--jobs", "4", "--detail-limit", limit,
+                env=cut_env(waves))
     assert_same_run(one, parts)
