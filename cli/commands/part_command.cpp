@@ -3,14 +3,12 @@
 #include <CLI/CLI.hpp>
 
 #include <atomic>
-#include <condition_variable>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 #include "cli/commands/arguments.h"
@@ -59,26 +57,11 @@ void onProgress(int, int processed, int, int errorRecords, int errors, double) {
 
 void wantHalt() { g_haltWanted.store(true); }
 
-// Set once the part may run its records.
-std::mutex g_runMutex;
-std::condition_variable g_runChanged;
-bool g_mayRun = false;
-
-void letRun() {
-  {
-    std::lock_guard<std::mutex> lock(g_runMutex);
-    g_mayRun = true;
-  }
-  g_runChanged.notify_all();
-}
-
-// Reads standard input to its end: the starting run writes kPartRunWord to
-// let the part run, and closes it to halt; a part halted before its run
-// runs to halt at once, so that it reports its range as any part does.
+// Reads standard input to its end: the starting run closes it to halt.
 void watchInput() {
-  for (int c; (c = std::fgetc(stdin)) != EOF;) letRun();
+  while (std::fgetc(stdin) != EOF) {
+  }
   wantHalt();
-  letRun();
 }
 
 std::string escaped(const std::string& text) {
@@ -181,7 +164,6 @@ bool copyRange(const PartRequest& r, const std::string& target, PartResult* resu
 }
 
 int runPart(const PartRequest& request) {
-  std::thread(watchInput).detach();
   quillark::platform::onStopRequest(wantHalt);
   PartResult result;
   RunArguments a;
@@ -224,10 +206,13 @@ int runPart(const PartRequest& request) {
   // only the display goes short.
   g_progress = quillark::platform::openFile(partProgressFile(request.folder).c_str(), "wb");
   onProgress(0, 0, 0, 0, 0, 0.0);  // the line count, for the whole run's total
-  {
-    std::unique_lock<std::mutex> lock(g_runMutex);
-    g_runChanged.wait(lock, [] { return g_mayRun; });
-  }
+  // The starting run lets the part run with kPartRunWord; the end of the
+  // input, before it or after, halts the part (one halted before its run
+  // runs to halt at once, and so reports its range as every part does).
+  if (std::fgetc(stdin) == EOF)
+    wantHalt();
+  else
+    std::thread(watchInput).detach();
   int last = result.lines > 0x7fffffff ? 0x7fffffff : static_cast<int>(result.lines - 1);
   if (a.lastGiven && a.lastRecord < last) last = a.lastRecord;  // a part run again
   result.result = lib.RunORVEN(
