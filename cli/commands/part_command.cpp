@@ -213,6 +213,18 @@ int runPart(const PartRequest& request) {
     wantHalt();
   else
     std::thread(watchInput).detach();
+  // The tests' way to see how many parts run at once: QUILLARK_TEST_PART_LOG
+  // names a file to which each part adds a line as its records begin and
+  // one as they end.
+  const char* partLog = std::getenv("QUILLARK_TEST_PART_LOG");
+  auto logPart = [&](const char* what) {
+    if (partLog == nullptr || *partLog == '\0') return;
+    std::FILE* log = quillark::platform::openFile(partLog, "ab");
+    if (log == nullptr) return;
+    std::fprintf(log, "%s %s\n", what, request.folder.c_str());
+    std::fclose(log);
+  };
+  logPart("run");
   int last = result.lines > 0x7fffffff ? 0x7fffffff : static_cast<int>(result.lines - 1);
   if (a.lastGiven && a.lastRecord < last) last = a.lastRecord;  // a part run again
   result.result = lib.RunORVEN(
@@ -223,6 +235,7 @@ int runPart(const PartRequest& request) {
       static_cast<int>(a.editOptions.size()), 0, last, a.suppressErrorRecords ? 1 : 0,
       a.detailedErrorLimit, during, onProgress);
   result.status = lib.GetORVENRunStatus();
+  logPart("done");
   g_result = nullptr;
   if (g_progress != nullptr) std::fclose(g_progress);
   g_progress = nullptr;

@@ -131,6 +131,31 @@ def test_uneven_splits_merge_exactly(quillark, records, tmp_path, shape, waves):
     assert_same_run(one, parts)
 
 
+@linux_only
+@pytest.mark.parametrize("waves,jobs,parts", [("one-wave", 3, 3), ("two-waves", 3, 6),
+                                              ("two-waves", 2, 4)])
+def test_no_more_parts_run_at_once_than_the_jobs(quillark, failing, tmp_path, waves, jobs,
+                                                 parts):
+    # Each part logs the start and the end of its records (appended lines):
+    # a part is let run only once another has ended.
+    log = tmp_path / "parts.log"
+    env = dict(cut_env(waves) or os.environ, QUILLARK_TEST_PART_LOG=str(log))
+    done = quillark(*quillark.run_args(failing, "-q", "--jobs", jobs), env=env)
+    assert done.returncode == 1, done.stderr
+    running, most, order = set(), 0, []
+    for line in log.read_text().splitlines():
+        what, folder = line.split(" ", 1)
+        part = int(re.search(r"part(\d+)$", folder).group(1))
+        if what == "run":
+            running.add(part)
+            order.append(part)
+            most = max(most, len(running))
+        else:
+            running.remove(part)
+    assert sorted(order) == list(range(1, parts + 1)), order
+    assert 1 <= most <= jobs and not running
+
+
 def test_a_line_of_another_length_is_never_the_start_of_a_part(quillark, records, tmp_path):
     failing, _ = records
     # Every line but the first is shorter: no part can begin at any of
