@@ -294,23 +294,76 @@ class FollowerThread {
   std::thread thread_;
 };
 
-// Starts the parts and waits for all of them, `slots` of them running
-// their records at once, in file order.  A part copies its bytes as soon
-// as it starts, then waits for a word on its input before its records: the
-// first `slots` parts get it at once; the others start once those have
-// copied their bytes (their own copies then share the disk with no other),
-// and each gets its word as a running part ends.  A stop request closes
-// every part's input, which halts it (one that has not run yet stops at
-// its first records); the parts not started by then are started all the
-// same, since every part's count of its lines makes the whole run's.
-bool runParts(std::vector<std::unique_ptr<Part>>& parts, const RunArguments& a, size_t slots,
-              std::string* error, const PartFollower* follower = nullptr) {
-  const std::string program = quillark::platform::executablePath();
-  const std::vector<std::string> runArguments = partRunArguments(a);
-  std::vector<quillark::platform::ChildProcess*> processes;
-  size_t started = 0, told = 0;
-  auto startNext = [&]() {
-    Part& part = *parts[started];
+// Starts the parts of a run in file order and lets them run their records
+// `slots` at a time.  A part copies its bytes as soon as it starts, then
+// waits for a word on its input before its records: the first `slots`
+// parts get it at once; the others start once those have copied their
+// bytes (their own copies then share the disk with no other), and each
+// gets its word as a running part ends.  A call that returns false has set
+// *error (a part that cannot be started).  Not copyable; one thread uses it.
+class PartLauncher {
+ public:
+  PartLauncher(std::vector<std::unique_ptr<Part>>& parts, const RunArguments& a, size_t slots)
+      : parts_(parts),
+        a_(a),
+        slots_(slots < 1 ? 1 : slots),
+        program_(quillark::platform::executablePath()),
+        runArguments_(partRunArguments(a)) {}
+  PartLauncher(const PartLauncher&) = delete;
+  PartLauncher& operator=(const PartLauncher&) = delete;
+
+  // Starts the first parts and lets them run.
+  bool begin(std::string* error) {
+    while (started_ < parts_.size() && started_ < slots_)
+      if (!startNext(error)) return false;
+    while (told_ < started_) tellNext();
+    return true;
+  }
+
+  // Starts the parts not started yet once every part let run has copied
+  // its bytes (its progress file is there).
+  bool startOnceCopied(std::string* error) {
+    PartProgress p;
+    for (size_t k = 0; k < told_; ++k)
+      if (parts_[k]->process.running() &&
+          !readPartProgress(partProgressFile(parts_[k]->folder), &p))
+        return true;
+    return startAll(error);
+  }
+
+  bool startAll(std::string* error) {
+    while (started_ < parts_.size())
+      if (!startNext(error)) return false;
+    return true;
+  }
+
+  // Looks at every part started, *running true while one still runs.  The
+  // places of the parts let run that have ended go to the next parts
+  // (unless `halting`: the parts not let run then only halt).
+  bool look(bool halting, bool* running, std::string* error) {
+    *running = false;
+    size_t runningTold = 0;
+    for (size_t k = 0; k < started_; ++k) {
+      Part& part = *parts_[k];
+      if (part.process.running() && !part.process.wait(0, &part.exitCode)) {
+        *running = true;
+        if (k < told_) ++runningTold;
+      }
+    }
+    for (; !halting && told_ < parts_.size() && runningTold < slots_; ++runningTold) {
+      if (told_ == started_ && !startNext(error)) return false;
+      tellNext();
+      *running = true;
+    }
+    return true;
+  }
+
+  size_t started() const { return started_; }
+  const std::vector<quillark::platform::ChildProcess*>& processes() const { return processes_; }
+
+ private:
+  bool startNext(std::string* error) {
+    Part& part = *parts_[started_];
     if (!quillark::platform::createDirectory(part.folder)) {
       *error = "cannot make the folder " + part.folder;
       return false;
@@ -318,21 +371,38 @@ bool runParts(std::vector<std::unique_ptr<Part>>& parts, const RunArguments& a, 
     quillark::platform::removeFile(part.resultPath());  // a part run again leaves its own
     quillark::platform::removeFile(partProgressFile(part.folder));
     part.haveResult = false;
-    if (!part.process.start(program,
-                            partArguments(a.dataFileName, part.range.offset, part.range.length,
-                                          part.folder, part.resultPath(), runArguments),
+    if (!part.process.start(program_,
+                            partArguments(a_.dataFileName, part.range.offset, part.range.length,
+                                          part.folder, part.resultPath(), runArguments_),
                             part.outputPath(), error))
       return false;
-    processes.push_back(&part.process);
-    ++started;
+    processes_.push_back(&part.process);
+    ++started_;
     return true;
-  };
+  }
+
   // A part that has ended already is seen ending; its word is lost.
-  auto tellNext = [&]() { parts[told++]->process.writeInput(kPartRunWord); };
-  if (slots < 1) slots = 1;
-  while (started < parts.size() && started < slots)
-    if (!startNext()) return false;
-  while (told < started) tellNext();
+  void tellNext() { parts_[told_++]->process.writeInput(kPartRunWord); }
+
+  std::vector<std::unique_ptr<Part>>& parts_;
+  const RunArguments& a_;
+  const size_t slots_;
+  const std::string program_;
+  const std::vector<std::string> runArguments_;
+  std::vector<quillark::platform::ChildProcess*> processes_;
+  size_t started_ = 0, told_ = 0;
+};
+
+// Starts the parts and waits for all of them, `slots` of them running
+// their records at once (PartLauncher), each passed to `follower` as it and
+// every part before it have ended.  A stop request closes every part's
+// input, which halts it (one that has not run yet stops at its first
+// records); the parts not started by then are started all the same, since
+// every part's count of its lines makes the whole run's.
+bool runParts(std::vector<std::unique_ptr<Part>>& parts, const RunArguments& a, size_t slots,
+              std::string* error, const PartFollower* follower = nullptr) {
+  PartLauncher launcher(parts, a, slots);
+  if (!launcher.begin(error)) return false;
   ProgressDisplay display = ProgressDisplay::forStandardError(a.quiet);
   const std::uint64_t startMillis = quillark::platform::tickMillis();
   std::uint64_t progressDue = startMillis;
@@ -345,37 +415,16 @@ bool runParts(std::vector<std::unique_ptr<Part>>& parts, const RunArguments& a, 
     if (now >= progressDue) {
       showProgress(parts, startMillis, &display);
       progressDue = now + kProgressMillis;
-      bool copied = true;
-      PartProgress p;
-      for (size_t k = 0; k < told && copied; ++k)
-        copied = parts[k]->process.running() == false ||
-                 readPartProgress(partProgressFile(parts[k]->folder), &p);
-      while (copied && !halting && started < parts.size())
-        if (!startNext()) return false;
+      if (!halting && !launcher.startOnceCopied(error)) return false;
     }
     if (g_stopRequested.load() && !halting) {
-      while (started < parts.size())
-        if (!startNext()) return false;
+      if (!launcher.startAll(error)) return false;
       for (auto& part : parts) part->process.closeInput();
       halting = true;
     }
     bool running = false;
-    size_t runningTold = 0;
-    for (size_t k = 0; k < started; ++k) {
-      Part& part = *parts[k];
-      if (part.process.running() && !part.process.wait(0, &part.exitCode)) {
-        running = true;
-        if (k < told) ++runningTold;
-      }
-    }
-    // The slots that ended go to the next parts in file order.
-    while (!halting && told < parts.size() && runningTold < slots) {
-      if (told == started && !startNext()) return false;
-      tellNext();
-      ++runningTold;
-      running = true;
-    }
-    while (following && next < started && !parts[next]->process.running()) {
+    if (!launcher.look(halting, &running, error)) return false;
+    while (following && next < launcher.started() && !parts[next]->process.running()) {
       Part& part = *parts[next];
       part.haveResult = readPartResult(part.resultPath(), &part.result);
       following->ended(next++);
@@ -385,7 +434,7 @@ bool runParts(std::vector<std::unique_ptr<Part>>& parts, const RunArguments& a, 
     // when the progress is due (a stop request is seen then at the latest).
     now = quillark::platform::tickMillis();
     const int pause = progressDue > now ? static_cast<int>(progressDue - now) : 0;
-    quillark::platform::ChildProcess::waitForAny(processes, pause);
+    quillark::platform::ChildProcess::waitForAny(launcher.processes(), pause);
   }
   if (following) following->finish();
   for (auto& part : parts) part->haveResult = readPartResult(part->resultPath(), &part->result);
