@@ -106,22 +106,16 @@ std::vector<int> twoWaveShares(int jobs) {
   return shares;
 }
 
-bool splitDataFile(const std::string& path, const std::vector<int>& shares, DataShape* shape,
-                   std::vector<DataRange>* ranges, std::string* error) {
-  ranges->clear();
-  auto failed = [&]() {
-    *error = "cannot read the data file " + path + ": " + std::strerror(errno);
-    return false;
-  };
-  InputFile file(path);
-  if (file.get() == nullptr) return failed();
+namespace {
+
+// The record size, as a run measures it: the bytes before the first line
+// feed of `file`, read in blocks.
+bool measureShape(std::FILE* file, const std::string& path, DataShape* shape) {
   DataShape s;
-  if (!quillark::platform::fileSize(path.c_str(), &s.size)) return failed();
-  // The record size, as a run measures it: the bytes before the first line
-  // feed, read in blocks.
+  if (!quillark::platform::fileSize(path.c_str(), &s.size)) return false;
   std::string block;
   for (std::uint64_t at = 0;; at += block.size()) {
-    if (!readAt(file.get(), at, 1 << 16, &block)) return failed();
+    if (!readAt(file, at, 1 << 16, &block)) return false;
     const void* lf = std::memchr(block.data(), '\n', block.size());
     if (lf != nullptr) {
       const std::uint64_t size = at + (static_cast<const char*>(lf) - block.data());
@@ -135,6 +129,32 @@ bool splitDataFile(const std::string& path, const std::vector<int>& shares, Data
   }
   s.recordsInFile = recordsInFile(s.size, s.recordSize);
   *shape = s;
+  return true;
+}
+
+std::string unreadable(const std::string& path) {
+  return "cannot read the data file " + path + ": " + std::strerror(errno);
+}
+
+}  // namespace
+
+bool measureDataShape(const std::string& path, DataShape* shape, std::string* error) {
+  InputFile file(path);
+  if (file.get() != nullptr && measureShape(file.get(), path, shape)) return true;
+  *error = unreadable(path);
+  return false;
+}
+
+bool splitDataFile(const std::string& path, const std::vector<int>& shares, DataShape* shape,
+                   std::vector<DataRange>* ranges, std::string* error) {
+  ranges->clear();
+  auto failed = [&]() {
+    *error = unreadable(path);
+    return false;
+  };
+  InputFile file(path);
+  if (file.get() == nullptr || !measureShape(file.get(), path, shape)) return failed();
+  const DataShape& s = *shape;
   std::uint64_t begin = 0;
   std::uint64_t whole = 0, before = 0;
   for (int share : shares) whole += static_cast<std::uint64_t>(share > 0 ? share : 0);

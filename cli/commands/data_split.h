@@ -36,6 +36,10 @@ std::vector<int> equalShares(int parts);
 // merge is left after them.
 std::vector<int> twoWaveShares(int jobs);
 
+// Measures the file as a run does, reading only its first line.  False
+// with *error (the path and the system's reason) when it cannot be read.
+bool measureDataShape(const std::string& path, DataShape* shape, std::string* error);
+
 // Measures the file and cuts it into at most as many ranges as `shares`
 // has, each about its share of the file.  Each range but
 // the first begins at a line that has exactly the first line's length, so

@@ -51,11 +51,8 @@ std::string sequentialOption(const RunArguments& a) {
   return std::string();
 }
 
-int defaultJobs(const std::string& dataFileName) {
-  DataShape shape;
-  std::vector<DataRange> ranges;
-  std::string error;
-  if (!splitDataFile(dataFileName, equalShares(1), &shape, &ranges, &error)) return 1;
+// One job a core for a file of kParallelRecords or more, else one.
+int defaultJobs(const DataShape& shape) {
   if (shape.recordsInFile < kParallelRecords) return 1;
   const unsigned cores = std::thread::hardware_concurrency();
   return cores > 1 ? static_cast<int>(cores) : 1;
@@ -66,22 +63,26 @@ enum class Cut { kParts, kOneJob, kUnreadable };
 // The cut of the run of `a` into parts, from a few bytes around the cuts,
 // and *jobs, the parts that run at once: kOneJob when one job is asked
 // for, the file is small, an option makes it one job (*sequential names
-// it) or the file cannot be cut; kUnreadable with *error when the file
-// cannot be read.  QUILLARK_TEST_TWO_WAVES set cuts every file as a large
-// one, for the tests.
+// it) or the file cannot be cut (or read, with the jobs left to the
+// command line: the run of one job then says so); kUnreadable with *error
+// when the file cannot be read.  QUILLARK_TEST_TWO_WAVES set cuts every
+// file as a large one, for the tests.
 Cut cutRun(const RunArguments& a, DataShape* shape, std::vector<DataRange>* ranges, int* jobs,
            std::string* sequential, std::string* error) {
-  *jobs = a.jobs > 0 ? a.jobs : defaultJobs(a.dataFileName);
-  if (*jobs <= 1) return Cut::kOneJob;
+  *jobs = a.jobs;
+  if (a.jobs == 1) return Cut::kOneJob;
   *sequential = sequentialOption(a);
   if (!sequential->empty()) return Cut::kOneJob;
-  if (!splitDataFile(a.dataFileName, equalShares(*jobs), shape, ranges, error))
-    return Cut::kUnreadable;
+  if (!measureDataShape(a.dataFileName, shape, error))
+    return a.jobs > 1 ? Cut::kUnreadable : Cut::kOneJob;
+  if (a.jobs <= 0) *jobs = defaultJobs(*shape);
+  if (*jobs <= 1) return Cut::kOneJob;
   const char* twoWaves = std::getenv("QUILLARK_TEST_TWO_WAVES");
-  if ((twoWaves != nullptr && *twoWaves != '\0') ||
-      shape->recordsInFile / *jobs >= kTwoWaveRecords)
-    if (!splitDataFile(a.dataFileName, twoWaveShares(*jobs), shape, ranges, error))
-      return Cut::kUnreadable;
+  const bool large = (twoWaves != nullptr && *twoWaves != '\0') ||
+                     shape->recordsInFile / *jobs >= kTwoWaveRecords;
+  if (!splitDataFile(a.dataFileName, large ? twoWaveShares(*jobs) : equalShares(*jobs), shape,
+                     ranges, error))
+    return Cut::kUnreadable;
   return ranges->size() >= 2 ? Cut::kParts : Cut::kOneJob;
 }
 
