@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 
 #include "platform/platform.h"
@@ -42,6 +43,35 @@ bool readAt(std::FILE* file, std::uint64_t offset, size_t size, std::string* byt
   return true;
 }
 
+enum class Search { kFound, kNone, kUnknown };
+
+// Looks in `window`, the file's bytes from `start` on (the byte before the
+// search's first possible cut), for the first line start whose line is
+// exactly `recordSize` bytes before its line feed or the end of the file:
+// kUnknown when the window ends before a line decides and is `partial`,
+// shorter than the whole search.
+Search searchWindow(const std::string& window, std::uint64_t start, const DataShape& shape,
+                    bool partial, std::uint64_t* cut) {
+  const Search undecided = partial ? Search::kUnknown : Search::kNone;
+  for (size_t at = 0; at < window.size();) {
+    const void* lf = std::memchr(window.data() + at, '\n', window.size() - at);
+    if (lf == nullptr) return undecided;
+    const size_t line = static_cast<const char*>(lf) - window.data() + 1;
+    if (start + line >= shape.size || line > kSearchBytes) return Search::kNone;
+    const void* next = std::memchr(window.data() + line, '\n', window.size() - line);
+    const size_t length = next != nullptr ? static_cast<const char*>(next) - window.data() - line
+                                          : window.size() - line;
+    const bool atEnd = next == nullptr && start + window.size() == shape.size;
+    if (length == static_cast<size_t>(shape.recordSize) && (next != nullptr || atEnd)) {
+      *cut = start + line;
+      return Search::kFound;
+    }
+    if (next == nullptr) return undecided;
+    at = line;
+  }
+  return Search::kNone;
+}
+
 // The first line start at or after `from` (the byte after a line feed)
 // whose line is exactly `recordSize` bytes before its line feed or the end
 // of the file; *found false when none is found within kSearchBytes.
@@ -56,37 +86,15 @@ bool findCut(std::FILE* file, const DataShape& shape, std::uint64_t from, std::u
   // whole search only when they do not decide.
   const size_t few = static_cast<size_t>(
       std::min<std::uint64_t>(full, 4 * (static_cast<std::uint64_t>(shape.recordSize) + 1) + 4096));
-  for (size_t size = few;; size = full) {
+  for (const size_t size : {few, full}) {
     if (!readAt(file, start, size, &window)) return false;
-    // What lies past a window shorter than the whole search is unknown.
-    const bool more = size < full;
-    size_t at = 0;
-    bool undecided = false;
-    while (at < window.size()) {
-      const void* lf = std::memchr(window.data() + at, '\n', window.size() - at);
-      if (lf == nullptr) {
-        undecided = more;
-        break;
-      }
-      const size_t line = static_cast<const char*>(lf) - window.data() + 1;
-      if (start + line >= shape.size || line > kSearchBytes) return true;
-      const void* next = std::memchr(window.data() + line, '\n', window.size() - line);
-      const size_t length = next != nullptr ? static_cast<const char*>(next) - window.data() - line
-                                            : window.size() - line;
-      const bool atEnd = next == nullptr && start + window.size() == shape.size;
-      if (length == static_cast<size_t>(shape.recordSize) && (next != nullptr || atEnd)) {
-        *cut = start + line;
-        *found = true;
-        return true;
-      }
-      if (next == nullptr) {
-        undecided = more;
-        break;
-      }
-      at = line;
+    const Search search = searchWindow(window, start, shape, size < full, cut);
+    if (search != Search::kUnknown) {
+      *found = search == Search::kFound;
+      return true;
     }
-    if (!undecided) return true;
   }
+  return true;
 }
 
 }  // namespace

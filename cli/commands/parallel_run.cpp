@@ -58,34 +58,6 @@ int defaultJobs(const DataShape& shape) {
   return cores > 1 ? static_cast<int>(cores) : 1;
 }
 
-enum class Cut { kParts, kOneJob, kUnreadable };
-
-// The cut of the run of `a` into parts, from a few bytes around the cuts,
-// and *jobs, the parts that run at once: kOneJob when one job is asked
-// for, the file is small, an option makes it one job (*sequential names
-// it) or the file cannot be cut (or read, with the jobs left to the
-// command line: the run of one job then says so); kUnreadable with *error
-// when the file cannot be read.  QUILLARK_TEST_TWO_WAVES set cuts every
-// file as a large one, for the tests.
-Cut cutRun(const RunArguments& a, DataShape* shape, std::vector<DataRange>* ranges, int* jobs,
-           std::string* sequential, std::string* error) {
-  *jobs = a.jobs;
-  if (a.jobs == 1) return Cut::kOneJob;
-  *sequential = sequentialOption(a);
-  if (!sequential->empty()) return Cut::kOneJob;
-  if (!measureDataShape(a.dataFileName, shape, error))
-    return a.jobs > 1 ? Cut::kUnreadable : Cut::kOneJob;
-  if (a.jobs <= 0) *jobs = defaultJobs(*shape);
-  if (*jobs <= 1) return Cut::kOneJob;
-  const char* twoWaves = std::getenv("QUILLARK_TEST_TWO_WAVES");
-  const bool large = (twoWaves != nullptr && *twoWaves != '\0') ||
-                     shape->recordsInFile / *jobs >= kTwoWaveRecords;
-  if (!splitDataFile(a.dataFileName, large ? twoWaveShares(*jobs) : equalShares(*jobs), shape,
-                     ranges, error))
-    return Cut::kUnreadable;
-  return ranges->size() >= 2 ? Cut::kParts : Cut::kOneJob;
-}
-
 std::string joined(const std::vector<int>& numbers) {
   std::string text;
   for (int n : numbers) text += (text.empty() ? "" : ",") + std::to_string(n);
@@ -512,32 +484,47 @@ std::vector<std::string> mergedMessages(const std::vector<std::vector<std::strin
   return all;
 }
 
-bool willRunInParts(const RunArguments& a) {
-  DataShape shape;
-  std::vector<DataRange> ranges;
-  int jobs = 1;
-  std::string sequential, error;
-  return cutRun(a, &shape, &ranges, &jobs, &sequential, &error) == Cut::kParts;
+RunCut cutRun(const RunArguments& a) {
+  RunCut cut;
+  cut.jobs = a.jobs;
+  if (a.jobs == 1) return cut;
+  cut.sequential = sequentialOption(a);
+  if (!cut.sequential.empty()) return cut;
+  if (!measureDataShape(a.dataFileName, &cut.shape, &cut.error)) {
+    if (a.jobs > 1) cut.kind = RunCut::kUnreadable;
+    return cut;
+  }
+  if (a.jobs <= 0) cut.jobs = defaultJobs(cut.shape);
+  if (cut.jobs <= 1) return cut;
+  const char* twoWaves = std::getenv("QUILLARK_TEST_TWO_WAVES");
+  const bool large = (twoWaves != nullptr && *twoWaves != '\0') ||
+                     cut.shape.recordsInFile / cut.jobs >= kTwoWaveRecords;
+  if (!splitDataFile(a.dataFileName, large ? twoWaveShares(cut.jobs) : equalShares(cut.jobs),
+                     &cut.shape, &cut.ranges, &cut.error))
+    cut.kind = RunCut::kUnreadable;
+  else if (cut.ranges.size() >= 2)
+    cut.kind = RunCut::kParts;
+  return cut;
 }
 
-bool runInParts(QuillarkLibrary& lib, const RunArguments& a, int editsNotRun, int* exitCode,
-                RunOutcome* outcome) {
-  DataShape shape;
-  std::vector<DataRange> ranges;
-  int jobs = 1;
-  std::string sequential, error;
-  switch (cutRun(a, &shape, &ranges, &jobs, &sequential, &error)) {
-    case Cut::kParts:
+bool runInParts(QuillarkLibrary& lib, const RunArguments& a, const RunCut& cut, int editsNotRun,
+                int* exitCode, RunOutcome* outcome) {
+  switch (cut.kind) {
+    case RunCut::kParts:
       break;
-    case Cut::kOneJob:
-      if (!sequential.empty() && a.jobs > 1)
-        std::fprintf(stderr, "quillark: %s runs as one job\n", sequential.c_str());
+    case RunCut::kOneJob:
+      if (!cut.sequential.empty() && a.jobs > 1)
+        std::fprintf(stderr, "quillark: %s runs as one job\n", cut.sequential.c_str());
       return false;
-    case Cut::kUnreadable:
-      std::fprintf(stderr, "quillark: %s\n", error.c_str());
+    case RunCut::kUnreadable:
+      std::fprintf(stderr, "quillark: %s\n", cut.error.c_str());
       *exitCode = kFailed;
       return true;
   }
+  const DataShape& shape = cut.shape;
+  const std::vector<DataRange>& ranges = cut.ranges;
+  const int jobs = cut.jobs;
+  std::string error;
   if (!lib.loaded() || !lib.missing().empty()) {
     std::fprintf(stderr, "quillark: cannot load %s\n", quillark::platform::kQuillarkLibraryFile);
     *exitCode = kFailed;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/commands/arguments.h"
+#include "cli/commands/data_split.h"
 #include "cli/host/quillark_library.h"
 #include "cli/commands/run_result.h"
 
@@ -23,22 +24,36 @@ constexpr long long kParallelRecords = 100000;
 // job (twoWaveShares).
 constexpr long long kTwoWaveRecords = 1 << 19;
 
-// Makes the run of `a` in parts when it asks for more than one job (or
-// leaves the number to the command line and the file is large), setting
-// *exitCode and, unless null, *outcome; `editsNotRun` is what the checks
-// before the run found.  False when the run is to be made as one job: one job asked
-// for, a small file, a file that cannot be cut, or an option whose meaning
-// follows the records one after another (said on standard error when more
-// jobs were asked for).
-bool runInParts(quillark_host::QuillarkLibrary& lib, const RunArguments& a, int editsNotRun,
-                int* exitCode, RunOutcome* outcome);
+// How the run of `a` is to be made, found out once, before the checks
+// that precede a run, from the first line and a few bytes around each cut.
+struct RunCut {
+  // kOneJob: one job asked for, a small file, a file that cannot be cut,
+  // an option whose meaning follows the records one after another
+  // (`sequential` names it), or a file that cannot be read with the jobs
+  // left to the command line (the run of one job then says so);
+  // kUnreadable: more jobs asked for and the file cannot be read (`error`).
+  enum Kind { kParts, kOneJob, kUnreadable };
+  Kind kind = kOneJob;
+  DataShape shape;
+  std::vector<DataRange> ranges;
+  int jobs = 1;  // the parts that run at once
+  std::string sequential, error;
+};
 
-// True when runInParts would cut the run of `a` into parts, found out from
-// a few bytes around the cuts and saying nothing.  Such a run leaves the
-// check of its lines' lengths to the parts, which read their bytes anyway:
-// runInParts then warns of the first line of another length, as a run of
-// one job does before it starts.
-bool willRunInParts(const RunArguments& a);
+// The cut of the run of `a` (QUILLARK_TEST_TWO_WAVES set cuts every file as
+// a large one, for the tests).  It says nothing.  A run cut into parts
+// leaves the check of its lines' lengths to the parts, which read their
+// bytes anyway: runInParts then warns of the first line of another length,
+// as a run of one job does before it starts.
+RunCut cutRun(const RunArguments& a);
+
+// Makes the run of `a` in parts as `cut` says, setting *exitCode and,
+// unless null, *outcome; `editsNotRun` is what the checks before the run
+// found.  False when the run is to be made as one job (the option that
+// makes it one job said on standard error when more jobs were asked for),
+// or when the parts found lines longer than the first.
+bool runInParts(quillark_host::QuillarkLibrary& lib, const RunArguments& a, const RunCut& cut,
+                int editsNotRun, int* exitCode, RunOutcome* outcome);
 
 // The options of `quillark run` that give a part the run of `a` (the
 // run's own options, without the data file, the reports or the jobs).

@@ -219,14 +219,15 @@ int runCommand(QuillarkLibrary& lib, const RunArguments& given, RunOutcome* outc
   }
   int lastRecord = -1;
   RunPreflight preflight;
-  const bool parts = !fromStandardInput && willRunInParts(a);
+  const RunCut cut = fromStandardInput ? RunCut() : cutRun(a);
+  const bool parts = cut.kind == RunCut::kParts;
   const int refused = readyToRun(a, runFiles, parts, &lastRecord, &preflight);
   if (refused >= 0) return refused;
   int inParts = 0;
   if (fromStandardInput) {
     // The records came as one stream: one job reads them.
     if (a.jobs > 1) std::fprintf(stderr, "quillark: --data - runs as one job\n");
-  } else if (runInParts(lib, a, preflight.editsNotRunCount, &inParts, outcome)) {
+  } else if (runInParts(lib, a, cut, preflight.editsNotRunCount, &inParts, outcome)) {
     return inParts;
   }
   if (parts) {
